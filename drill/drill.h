@@ -1,0 +1,14 @@
+// The micrometer drill: the program body and its routines.
+#pragma once
+
+[[noreturn]] void run_drill();
+void capture_digit_images();
+void build_ruled_band();
+void draw_micrometer();
+void title_screen();
+void enter_student_name();
+void choose_reading_count();
+void run_readings();
+void show_statistics();
+void print_report();
+void confirm_exit();

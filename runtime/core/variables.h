@@ -1,0 +1,45 @@
+// The program's variables: the scratch arena, one-dimensional runtime arrays and the
+// array views handed to the block operations.
+#pragma once
+
+#include <cstdint>
+
+void init_scratch_arena();  // start-up: one block of 1,048,576 bytes
+void* scratch_alloc(uint64_t size);
+
+struct array_descriptor {
+    uint8_t* data = nullptr;
+    uint64_t flags = 0;  // 1 storage allocated, 2 fixed array, 4 conventional memory
+    int64_t lower_bound = 0;
+    uint64_t element_count = 0;
+    uint64_t multiplier = 0;
+    uint64_t lock_id = 0;
+    uint64_t lock_kind = 0;
+};
+
+constexpr uint64_t ARRAY_ALLOCATED = 1;
+constexpr uint64_t ARRAY_FIXED = 2;
+
+struct array_view_record {
+    uint8_t* data = nullptr;
+    int32_t byte_length = 0;
+};
+
+uint64_t check_index(uint64_t offset, uint64_t count);
+array_view_record* array_view(uint8_t* data, int64_t byte_length, array_view_record* view);
+
+// Array creation as the program body does it.
+// Fixed array lower..upper of elements of element_size bytes; string arrays get a new
+// permanent empty string per element.
+array_descriptor* create_fixed_array(int64_t lower, int64_t upper, uint32_t element_size,
+                                     bool string_elements);
+// Run-time array, unallocated until dimension_array.
+array_descriptor* create_runtime_array();
+void dimension_array(array_descriptor* array, int64_t upper, uint32_t element_size,
+                     bool string_elements);
+
+// Address of element `index` (after check_index); null while an error is pending.
+uint8_t* array_element(array_descriptor* array, int64_t index, uint32_t element_size);
+// View of the elements from `index` to the end, in bytes.
+array_view_record* array_view_from(array_descriptor* array, int64_t index,
+                                   uint32_t element_size);

@@ -1,0 +1,24 @@
+// The desktop window: callbacks, presentation of the newest frame, full-screen cycling.
+#pragma once
+
+#include <cstdint>
+
+extern int64_t last_rendered_frame;
+extern int32_t presentation_mode;  // 0 windowed, 1-4 full-screen presentations
+
+void display_callback();
+void reshape_callback(int width, int height);
+void timer_callback(int value);
+void mouse_callback(int button, int state, int x, int y);
+void motion_callback(int x, int y);
+void passive_motion_callback(int x, int y);
+void mouse_wheel_callback(int wheel, int direction, int x, int y);
+// Alt+Enter: next presentation.
+void cycle_presentation();
+
+// Xlib hooks on the window library's connection: the close message goes to
+// window_close_hook (the window is never destroyed by the library); Pause and Ctrl+Break
+// reach the key handlers.
+void install_window_event_hooks();
+// Runs the window event loop for ever, handling counted close requests.
+[[noreturn]] void run_window_event_loop();

@@ -1,0 +1,17 @@
+// Text at the write page's cursor: printing, print lists (wrap check, zones, tabs),
+// cursor positioning, clearing and the text viewport.
+#pragma once
+
+#include "runtime/core/rt_string.h"
+
+#include <cstdint>
+
+void print_string(rt_string* s, int32_t end_line);
+void print_wrap_check(rt_string* s);
+void print_next_zone();
+rt_string* tab_string(int32_t n);
+void print_newline();
+void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, int32_t stop,
+                   uint32_t mask);
+void clear_screen(int32_t method, uint32_t colour, uint32_t mask);
+void set_text_viewport(int32_t top, int32_t bottom, int32_t given);
