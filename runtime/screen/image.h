@@ -12,8 +12,8 @@ struct image_record {
     uint8_t valid = 0;
     uint8_t is_text = 0;
     uint8_t is_console = 0;
-    uint16_t width = 0;   // pixels; columns for a text image
-    uint16_t height = 0;  // pixels; rows for a text image
+    uint16_t width = 0;  // pixels; columns for a text image
+    uint16_t height = 0; // pixels; rows for a text image
     uint8_t bytes_per_pixel = 0;
     uint8_t bits_per_pixel = 0;
     uint32_t colour_mask = 0;
@@ -40,7 +40,7 @@ struct image_record {
     int32_t view_x1 = 0, view_y1 = 0, view_x2 = 0, view_y2 = 0;
     int32_t view_offset_x = 0, view_offset_y = 0;
     float gfx_x = 0, gfx_y = 0;
-    uint8_t coord_mode = 0;  // 0 pixels, 1 view, 2 window
+    uint8_t coord_mode = 0; // 0 pixels, 1 view, 2 window
     float scale_x = 0, scale_y = 0, offset_x = 0, offset_y = 0;
     float window_x1 = 0, window_y1 = 0, window_x2 = 0, window_y2 = 0;
     double turn_angle = 0;
@@ -64,7 +64,7 @@ extern image_record* write_page;
 extern image_record* read_page;
 extern std::atomic<image_record*> display_page;
 
-extern uint32_t vga_palette[256];  // alpha 0xFF after start-up
+extern uint32_t vga_palette[256]; // alpha 0xFF after start-up
 extern uint32_t ega_palette[64];
 extern uint32_t mono_blink_colours[18];
 
@@ -73,8 +73,8 @@ extern std::atomic<int32_t> frame_pause;
 // Blinking attribute bit 7 (1) or 16 background colours (0); read by the frame builder.
 extern std::atomic<int32_t> blink_enabled;
 
-void init_image_table();  // start-up: 4096 zeroed slots, slots 0 and 1 reserved
-void init_palettes();     // start-up: copy vga/ega palettes with alpha, mono colours
+void init_image_table(); // start-up: 4096 zeroed slots, slots 0 and 1 reserved
+void init_palettes();    // start-up: copy vga/ega palettes with alpha, mono colours
 
 uint32_t claim_image_slot();
 int release_image_slot(uint32_t slot);
@@ -92,6 +92,9 @@ void ensure_page(int32_t page);
 void reset_palette(image_record* image);
 void reset_image(uint32_t slot);
 void apply_font(uint32_t font, image_record* image);
+// Frees the pixel and palette storage the image owns (allocated with calloc), then
+// releases its slot.
+void discard_image(uint32_t slot);
 
 // Resolves a handle (negative slot or page number) to its record; raises 258 and
 // returns null for an invalid handle.

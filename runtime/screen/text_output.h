@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct image_record;
+
 void print_string(rt_string* s, int32_t end_line);
 void print_wrap_check(rt_string* s);
 void print_next_zone();
@@ -15,3 +17,14 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
                    uint32_t mask);
 void clear_screen(int32_t method, uint32_t colour, uint32_t mask);
 void set_text_viewport(int32_t top, int32_t bottom, int32_t given);
+
+// The control-character switch: while non-zero, codes 7, 9-13 and 28-31 are drawn as
+// glyphs instead of being acted on. Off (0) unless a statement switches it on.
+extern int32_t control_codes_drawn;
+
+// Text grid of a page: cells of a text page, font cells of a graphics page.
+int32_t text_columns(const image_record* page);
+int32_t text_rows(const image_record* page);
+// Pixel size of one text cell of a graphics page (built-in fonts; 8x16 otherwise).
+int32_t text_cell_width(const image_record* page);
+int32_t text_cell_height(const image_record* page);

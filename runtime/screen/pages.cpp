@@ -1,0 +1,124 @@
+// Screen pages, image handles, the three page selectors and the pause handshake with
+// the frame builder.
+#include "runtime/core/startup.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/errors/errors.h"
+#include "runtime/screen/image.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+std::vector<uint32_t> page_table;
+uint32_t write_page_slot = 0, read_page_slot = 0, display_page_slot = 0;
+image_record* write_page = nullptr;
+image_record* read_page = nullptr;
+std::atomic<image_record*> display_page{nullptr};
+std::atomic<int32_t> frame_pause{0};
+
+namespace {
+
+constexpr int32_t ERROR_TABLE_FULL = 502;
+constexpr int32_t ERROR_INVALID_HANDLE = 258;
+
+// Nested pauses (a statement that pauses calling another that pauses) share one handshake.
+int pause_depth = 0;
+bool pause_taken = false;
+
+uint32_t slot_of(const image_record* image) {
+    return static_cast<uint32_t>(image - image_table.data());
+}
+
+} // namespace
+
+void refresh_page_selectors() {
+    if (image_table.empty()) return;
+    write_page = &image_table[write_page_slot];
+    read_page = &image_table[read_page_slot];
+    display_page.store(&image_table[display_page_slot], std::memory_order_release);
+}
+
+void pause_frame_builder() {
+    if (pause_depth++ > 0) return;
+    pause_taken = auto_display.load() != 0 && display_thread_running.load() != 0;
+    if (!pause_taken) return;
+    int32_t running = 0;
+    frame_pause.compare_exchange_strong(running, 1);
+    while (frame_pause.load(std::memory_order_acquire) != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(0));
+}
+
+void resume_frame_builder() {
+    if (pause_depth == 0 || --pause_depth > 0) return;
+    if (pause_taken) frame_pause.store(0, std::memory_order_release);
+    pause_taken = false;
+}
+
+void ensure_page(int32_t page) {
+    if (page < 0 || page_table.empty() || page_table[0] == 0) return;
+    if (static_cast<size_t>(page) >= page_table.size()) {
+        try {
+            page_table.resize(static_cast<size_t>(page) + 1, 0);
+        } catch (const std::bad_alloc&) {
+            raise_error(ERROR_TABLE_FULL);
+            return;
+        }
+    }
+    if (page_table[page] != 0) return;
+    const image_record& first = image_table[page_table[0]];
+    uint32_t slot = new_image(first.width, first.height, first.mode);
+    if (slot == 0) {
+        raise_error(ERROR_TABLE_FULL);
+        return;
+    }
+    // new_image may have moved the table.
+    image_record* page_zero = &image_table[page_table[0]];
+    image_record* image = &image_table[slot];
+    apply_font(page_zero->font, image);
+    if (image->flags & IMAGE_OWNS_PALETTE) std::free(image->palette);
+    image->palette = page_zero->palette;
+    image->flags &= ~IMAGE_OWNS_PALETTE;
+    image->flags |= IMAGE_SCREEN_PAGE;
+    page_table[page] = slot;
+}
+
+image_record* image_from_handle(int32_t handle) {
+    if (handle < 0) {
+        int64_t slot = -int64_t{handle};
+        if (slot >= image_slots_used || !image_table[slot].valid) {
+            raise_error(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        return &image_table[slot];
+    }
+    ensure_page(handle);
+    if (static_cast<size_t>(handle) >= page_table.size() || page_table[handle] == 0) return nullptr;
+    return &image_table[page_table[handle]];
+}
+
+void set_write_page(int32_t handle) {
+    if (error_is_pending()) return;
+    image_record* image = image_from_handle(handle);
+    if (image == nullptr) return;
+    write_page_slot = slot_of(image);
+    refresh_page_selectors();
+}
+
+void set_read_page(int32_t handle) {
+    if (error_is_pending()) return;
+    image_record* image = image_from_handle(handle);
+    if (image == nullptr) return;
+    read_page_slot = slot_of(image);
+    refresh_page_selectors();
+}
+
+int32_t get_write_page() {
+    return -static_cast<int32_t>(write_page_slot);
+}
+int32_t get_read_page() {
+    return -static_cast<int32_t>(read_page_slot);
+}
+int32_t get_display_page() {
+    return -static_cast<int32_t>(display_page_slot);
+}

@@ -1,0 +1,90 @@
+// The spacing of a print list: the wrap check before an item, the comma's 14-column
+// zones and the tab function's blanks.
+#include "runtime/errors/errors.h"
+#include "runtime/printer/printer.h"
+#include "runtime/screen/font.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/text_output.h"
+
+namespace {
+
+constexpr int32_t ZONE_WIDTH = 14;
+
+} // namespace
+
+void print_wrap_check(rt_string* s) {
+    if (error_is_pending() || write_page == nullptr) return;
+    image_record* page = write_page;
+    if (page->is_console || page->hold_cursor || page->cursor_x == 1) return;
+    const int32_t length = s != nullptr ? s->length : 0;
+    // Items longer than a line are not split here; they wrap while printing.
+    bool fits = true;
+    if (page->is_text)
+        fits = page->cursor_x + length - 1 <= text_columns(page);
+    else
+        fits = int64_t(page->cursor_x - 1) * text_cell_width(page) +
+                   int64_t(length) * text_cell_width(page) <=
+               page->width;
+    if (!fits) print_newline();
+}
+
+void print_next_zone() {
+    if (error_is_pending() || write_page == nullptr) return;
+    if (write_page->hold_cursor) {
+        // The held line ends here; column 1 starts a zone.
+        print_newline();
+        write_page->hold_cursor = 0;
+        return;
+    }
+    const int32_t columns = text_columns(write_page);
+    do {
+        print_string(space_string, 0);
+        if (error_is_pending()) return;
+        const int32_t x = write_page->cursor_x;
+        if (x == 1) return;
+        if ((x - 1) % ZONE_WIDTH == 0 && x < columns - 12) return;
+    } while (write_page->cursor_x < columns);
+}
+
+namespace {
+
+rt_string* blanks_to_column(int32_t n) {
+    const image_record* page = write_page;
+    if (n > text_columns(page)) n %= text_columns(page);
+    if (n < 1) n = 1;
+    int32_t length = n - page->cursor_x;
+    bool carriage_return = false;
+    if (n < page->cursor_x) {
+        // Column n is passed: a new line, then n - 1 blanks. A held cursor already owes
+        // that line end to the next print, so it gets the blanks alone.
+        length = n - 1;
+        carriage_return = page->hold_cursor == 0;
+    }
+    rt_string* result = str_new(length + (carriage_return ? 1 : 0), true);
+    if (result == nullptr) return empty_string;
+    int32_t i = 0;
+    if (carriage_return) result->data[i++] = 13;
+    for (; i < result->length; ++i)
+        result->data[i] = ' ';
+    return result;
+}
+
+} // namespace
+
+rt_string* tab_string(int32_t n) {
+    if (error_is_pending()) return empty_string;
+    if (n < -32768 || n > 32767) {
+        raise_error(6);
+        return empty_string;
+    }
+    if (write_page == nullptr) return empty_string;
+    if (!printer_list_active) return blanks_to_column(n);
+    // The printer's print list counts from the printer page's cursor.
+    if (printer_page == 0) printer_print_string(empty_string, 0);
+    if (error_is_pending()) return empty_string;
+    const int32_t noted = get_write_page();
+    set_write_page(printer_page);
+    rt_string* result = error_is_pending() ? empty_string : blanks_to_column(n);
+    set_write_page(noted);
+    return result;
+}
