@@ -1,38 +1,176 @@
-// Lines, box outlines and filled boxes on the write page.
+// Lines, box outlines and filled boxes on the write page, in statement units.
 #include "runtime/graphics/lines.h"
 
 #include "runtime/errors/errors.h"
+#include "runtime/graphics/pixel_mapping.h"
 #include "runtime/screen/image.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 
-void draw_line(float, float, float, float, uint32_t, int32_t, uint32_t, uint32_t) {}
+namespace {
 
-void draw_segment(float, float, float, float, uint32_t, uint32_t) {}
+constexpr int32_t LINE_KIND = 0;
+constexpr int32_t BOX_OUTLINE_KIND = 1;
+constexpr int32_t FILLED_BOX_KIND = 2;
 
-void fill_box(float, float, float, float, uint32_t) {}
+constexpr uint32_t LINE_FIRST_GIVEN = 1;
+constexpr uint32_t LINE_SECOND_RELATIVE = 2;
+constexpr uint32_t LINE_FIRST_RELATIVE = 4;
+constexpr uint32_t LINE_COLOUR_GIVEN = 8;
+constexpr uint32_t LINE_STYLE_GIVEN = 16;
+
+constexpr uint32_t SOLID_STYLE = 0xFFFF;
+
+// The minor coordinate of a pixel: the running value rounded half away from zero.
+int32_t round_half_away(float running) {
+    const double value = running;
+    return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+bool usable_graphics_page(const image_record* page) {
+    return page != nullptr && !page->is_text && page->pixels != nullptr;
+}
+
+// Fills the rectangle, already inside the page, on either pixel format.
+void fill_rectangle(const image_record& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    uint32_t colour) {
+    const size_t count = size_t(x2 - x1 + 1);
+    if (page.bytes_per_pixel == 1) {
+        const uint8_t value = uint8_t(colour & page.colour_mask);
+        for (int32_t y = y1; y <= y2; ++y)
+            std::memset(page.pixels + size_t(y) * page.width + size_t(x1), value, count);
+        return;
+    }
+    for (int32_t y = y1; y <= y2; ++y)
+        for (int32_t x = x1; x <= x2; ++x)
+            write_pixel(page, x, y, colour);
+}
+
+} // namespace
+
+void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint32_t style) {
+    if (error_is_pending()) return;
+    image_record* page = write_page;
+    if (!usable_graphics_page(page)) return;
+    const clip_result clipped =
+        clip_segment(map_x(*page, x1), map_y(*page, y1), map_x(*page, x2), map_y(*page, y2),
+                     page->view_x1, page->view_y1, page->view_x2, page->view_y2);
+    if (!clipped.visible) return;
+
+    // The style in both halves, advanced past the pixels the clipping cut off.
+    const uint32_t style16 = style & 0xFFFF;
+    uint32_t pattern = std::rotl(style16 | (style16 << 16), clipped.cut_from_start & 15);
+
+    const int32_t px1 = clipped.x1, py1 = clipped.y1, px2 = clipped.x2, py2 = clipped.y2;
+    const int32_t dx = std::abs(px2 - px1), dy = std::abs(py2 - py1);
+    const bool x_major = dy < dx;
+    const int32_t count = (x_major ? dx : dy) + 1;
+    const int32_t major_step = x_major ? (px2 >= px1 ? 1 : -1) : (py2 >= py1 ? 1 : -1);
+    // A running single-precision sum, not start + i x step: the two round differently.
+    const float minor_step = x_major   ? float(py2 - py1) / float(dx)
+                             : dy != 0 ? float(px2 - px1) / float(dy)
+                                       : 0.0f;
+    int32_t major = x_major ? px1 : py1;
+    float minor = float(x_major ? py1 : px1);
+    for (int32_t i = 0; i < count; ++i) {
+        pattern = std::rotl(pattern, 1);
+        if (pattern & 1) {
+            const int32_t minor_pixel = round_half_away(minor);
+            if (x_major)
+                write_pixel(*page, major, minor_pixel, colour);
+            else
+                write_pixel(*page, minor_pixel, major, colour);
+        }
+        major += major_step;
+        minor += minor_step;
+    }
+}
+
+void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
+    if (error_is_pending()) return;
+    image_record* page = write_page;
+    if (!usable_graphics_page(page)) return;
+    int32_t px1 = map_x(*page, x1), py1 = map_y(*page, y1);
+    int32_t px2 = map_x(*page, x2), py2 = map_y(*page, y2);
+    if (px1 > px2) std::swap(px1, px2);
+    if (py1 > py2) std::swap(py1, py2);
+    if (px2 < page->view_x1 || px1 > page->view_x2 || py2 < page->view_y1 || py1 > page->view_y2)
+        return;
+    px1 = std::max(px1, page->view_x1);
+    py1 = std::max(py1, page->view_y1);
+    px2 = std::min(px2, page->view_x2);
+    py2 = std::min(py2, page->view_y2);
+    fill_rectangle(*page, px1, py1, px2, py2, colour);
+}
 
 void fill_pixel_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
     image_record* page = write_page;
-    if (page == nullptr || page->is_text || page->pixels == nullptr) return;
+    if (!usable_graphics_page(page)) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    // Callers pass page rectangles; keep a stray one from writing outside the storage.
+    // Callers pass rectangles on the page; keep a stray one from writing outside it.
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, int32_t(page->width) - 1);
     y2 = std::min(y2, int32_t(page->height) - 1);
     if (x1 > x2 || y1 > y2) return;
-    const size_t count = size_t(x2 - x1 + 1);
     if (page->bytes_per_pixel == 1) {
-        const uint8_t value = uint8_t(colour & page->colour_mask);
-        for (int32_t y = y1; y <= y2; ++y)
-            std::memset(page->pixels + size_t(y) * page->width + size_t(x1), value, count);
+        fill_rectangle(*page, x1, y1, x2, y2, colour);
         return;
     }
+    // Clearing replaces 32-bit pixels outright, whatever the colour's alpha.
     for (int32_t y = y1; y <= y2; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(page->pixels) + size_t(y) * page->width;
         std::fill(row + x1, row + x2 + 1, colour);
+    }
+}
+
+void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
+               uint32_t style, uint32_t mask) {
+    if (error_is_pending()) return;
+    image_record* page = write_page;
+    if (page == nullptr || page->is_text || kind < LINE_KIND || kind > FILLED_BOX_KIND) {
+        raise_error(5);
+        return;
+    }
+    if (mask & LINE_FIRST_GIVEN) {
+        if (mask & LINE_FIRST_RELATIVE) {
+            x1 += page->gfx_x;
+            y1 += page->gfx_y;
+        }
+        page->gfx_x = x1;
+        page->gfx_y = y1;
+    } else {
+        x1 = page->gfx_x;
+        y1 = page->gfx_y;
+    }
+    if (mask & LINE_SECOND_RELATIVE) {
+        x2 += page->gfx_x;
+        y2 += page->gfx_y;
+    }
+    page->gfx_x = x2;
+    page->gfx_y = y2;
+
+    const uint32_t draw_colour = (mask & LINE_COLOUR_GIVEN) ? colour : page->fore_colour;
+    page->draw_colour = draw_colour;
+    const uint32_t line_style = (mask & LINE_STYLE_GIVEN) ? (style & 0xFFFF) : SOLID_STYLE;
+
+    switch (kind) {
+    case LINE_KIND:
+        draw_segment(x1, y1, x2, y2, draw_colour, line_style);
+        break;
+    case BOX_OUTLINE_KIND:
+        // Each side starts the style afresh.
+        draw_segment(x1, y1, x2, y1, draw_colour, line_style);
+        draw_segment(x2, y1, x2, y2, draw_colour, line_style);
+        draw_segment(x2, y2, x1, y2, draw_colour, line_style);
+        draw_segment(x1, y2, x1, y1, draw_colour, line_style);
+        break;
+    default:
+        fill_box(x1, y1, x2, y2, draw_colour);
+        break;
     }
 }

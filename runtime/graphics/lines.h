@@ -16,7 +16,7 @@ void fill_pixel_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t col
 struct clip_result {
     bool visible = false;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int32_t cut_from_start = 0;  // pixels removed before the first visible one
+    int32_t cut_from_start = 0; // pixels removed before the first visible one
 };
 clip_result clip_segment(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t vx1,
                          int32_t vy1, int32_t vx2, int32_t vy2);
