@@ -1,7 +1,6 @@
 // Printing at the write page's cursor: glyphs and cells, control codes, wrapping, the
 // held cursor, line ends and scrolling of the text viewport. While a printer print
-// statement runs (printer_busy) the write page is the printer page and the printer's
-// column and page rules apply.
+// statement writes on the printer page, the printer's column and page rules apply.
 #include "runtime/errors/errors.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/printer/printer.h"
@@ -19,10 +18,6 @@
 int32_t control_codes_drawn = 0;
 
 namespace {
-
-bool printing_to_printer() {
-    return printer_busy.load(std::memory_order_relaxed) != 0;
-}
 
 // The console image stands for the terminal: bytes go to standard output as they are.
 void console_print(rt_string* s, int32_t end_line) {
@@ -76,11 +71,8 @@ enum class glyph_end { moved, wrapped, held };
 glyph_end print_glyph(uint8_t c, bool may_hold) {
     image_record* page = write_page;
     draw_character(page, c);
-    if (printing_to_printer() && ++printer_column > printer_width) {
-        // The printer's line is full: the line ends in place of this glyph's cursor step.
-        print_newline();
-        return glyph_end::wrapped;
-    }
+    // A full printer line has been ended in place of this glyph's cursor step.
+    if (printer_rules_apply() && printer_glyph_drawn()) return glyph_end::wrapped;
     page->cursor_x++;
     if (page->cursor_x <= text_columns(page)) return glyph_end::moved;
     if (!may_hold) {
@@ -105,14 +97,10 @@ glyph_end print_tab(bool may_hold) {
 }
 
 void form_feed() {
-    if (printing_to_printer()) {
-        send_printer_page(printer_page);
-        printer_page_pending = 0;
+    if (printer_rules_apply())
+        printer_form_feed();
+    else
         clear_screen(0, 0, 0);
-        printer_column = 1;
-        return;
-    }
-    clear_screen(0, 0, 0);
 }
 
 // Acts on a control code; false when c is not one and must be drawn.
@@ -128,7 +116,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_x = 1;
             }
         }
-        if (printing_to_printer() && printer_column < printer_width) printer_column++;
+        if (printer_rules_apply()) printer_cursor_code(c);
         return true;
     case 29: // cursor left
         if (!(page->cursor_x == 1 &&
@@ -140,7 +128,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_y--;
             }
         }
-        if (printing_to_printer() && printer_column > 1) printer_column--;
+        if (printer_rules_apply()) printer_cursor_code(c);
         return true;
     case 30: // cursor up
         if (page->top_row < page->cursor_y && page->cursor_y <= page->bottom_row) page->cursor_y--;
@@ -154,7 +142,7 @@ bool act_on_control_code(uint8_t c) {
     case 11: // home
         page->cursor_x = 1;
         page->cursor_y = page->top_row;
-        if (printing_to_printer()) printer_column = 1;
+        if (printer_rules_apply()) printer_cursor_code(c);
         return true;
     case 7: // bell: a pause, nothing drawn
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -208,15 +196,14 @@ void print_newline() {
         console_print(nullptr, 1);
         return;
     }
-    if (printing_to_printer()) printer_column = 1;
+    const bool printer = printer_rules_apply();
+    if (printer) printer_line_ended();
     page->cursor_y++;
     page->cursor_x = 1;
     if (page->cursor_y <= page->bottom_row) return;
-    if (printing_to_printer()) {
+    if (printer) {
         // A full printer page goes to the printer and starts afresh instead of scrolling.
-        send_printer_page(printer_page);
-        clear_screen(0, 15, 2);
-        printer_page_pending = 0;
+        printer_page_full();
         return;
     }
     if (page->is_text)

@@ -80,10 +80,10 @@ rt_string* tab_string(int32_t n) {
     if (write_page == nullptr) return empty_string;
     if (!printer_list_active) return blanks_to_column(n);
     // The printer's print list counts from the printer page's cursor.
-    if (printer_page == 0) printer_print_string(empty_string, 0);
+    const int32_t printer = printer_page_for_list();
     if (error_is_pending()) return empty_string;
     const int32_t noted = get_write_page();
-    set_write_page(printer_page);
+    set_write_page(printer);
     rt_string* result = error_is_pending() ? empty_string : blanks_to_column(n);
     set_write_page(noted);
     return result;
