@@ -1,6 +1,174 @@
+// Printing one page on the default CUPS destination. The page goes out as one job of one
+// page in PWG raster, the native format of driverless printers, at 300 dpi: the page is
+// scaled onto the printable area of the queue's default media, one device row at a time,
+// so no device-sized image is ever held. No destination or no server: nothing happens.
 #include "platform/desktop_services.h"
 
+#include <cups/cups.h>
+#include <cups/raster.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int DPI = 300;
+constexpr int HUNDREDTHS_OF_MM_PER_INCH = 2540;
+constexpr int CONNECT_TIMEOUT_MS = 5000;
+// No single exchange with a local server takes anywhere near this long; a server that
+// accepted us and then stopped answering must not hold the display thread for ever.
+constexpr double REPLY_TIMEOUT_SECONDS = 15.0;
+constexpr const char* DOCUMENT_NAME = "Document";
+
+int to_device_pixels(int hundredths_of_mm) {
+    return int(int64_t(hundredths_of_mm) * DPI / HUNDREDTHS_OF_MM_PER_INCH);
+}
+
+// Where the page lands on the sheet, in device pixels.
+struct sheet_layout {
+    int left = 0;
+    int top = 0;
+    int width = 0;  // printable width
+    int height = 0; // printable height
+};
+
+// The queue's default media by name: asking for "the default media" directly gave
+// Letter on an A4 queue.
+bool default_media(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
+    ipp_attribute_t* media = cupsFindDestDefault(http, dest, info, "media");
+    const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
+    if (name != nullptr &&
+        cupsGetDestMediaByName(http, dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0)
+        return true;
+    return cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+}
+
+sheet_layout printable_area(const cups_size_t& size, const cups_page_header2_t& header) {
+    sheet_layout area;
+    int sheet_width = int(header.cupsWidth);
+    int sheet_height = int(header.cupsHeight);
+    area.left = std::clamp(to_device_pixels(size.left), 0, sheet_width - 1);
+    area.top = std::clamp(to_device_pixels(size.top), 0, sheet_height - 1);
+    area.width = std::clamp(to_device_pixels(size.width - size.left - size.right), 1,
+                            sheet_width - area.left);
+    area.height = std::clamp(to_device_pixels(size.length - size.top - size.bottom), 1,
+                             sheet_height - area.top);
+    return area;
+}
+
+bool page_is_grey(const print_page_request& page) {
+    size_t count = size_t(page.width) * size_t(page.height);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = page.pixels[i];
+        uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (r != g || g != b) return false;
+    }
+    return true;
+}
+
+// The raster stream goes straight into the document request. A zero-length write would
+// end the document early, so none is ever made.
+ssize_t write_to_request(void* context, unsigned char* buffer, size_t length) {
+    if (length == 0) return 0;
+    http_t* http = static_cast<http_t*>(context);
+    if (cupsWriteRequestData(http, reinterpret_cast<const char*>(buffer), length) !=
+        HTTP_STATUS_CONTINUE)
+        return -1;
+    return ssize_t(length);
+}
+
+// Writes every device row of the sheet: white outside the printable area, inside it the
+// page pixel that covers the position (nearest neighbour, x and y scaled independently).
+bool write_sheet(cups_raster_t* raster, const cups_page_header2_t& header, const sheet_layout& area,
+                 const print_page_request& page, bool grey) {
+    int channels = grey ? 1 : 3;
+    std::vector<unsigned char> row(header.cupsBytesPerLine, 0xFF);
+    std::vector<int> source_x(size_t(area.width));
+    for (int x = 0; x < area.width; ++x)
+        source_x[size_t(x)] = int(int64_t(x) * page.width / area.width);
+    for (unsigned y = 0; y < header.cupsHeight; ++y) {
+        int area_y = int(y) - area.top;
+        std::fill(row.begin(), row.end(), 0xFF);
+        if (area_y >= 0 && area_y < area.height) {
+            int sy = int(int64_t(area_y) * page.height / area.height);
+            const uint32_t* source = page.pixels + size_t(sy) * size_t(page.width);
+            unsigned char* out = row.data() + size_t(area.left) * size_t(channels);
+            for (int x = 0; x < area.width; ++x) {
+                uint32_t c = source[source_x[size_t(x)]];
+                unsigned char r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                if (grey) {
+                    *out++ = r; // the page holds greys only
+                } else {
+                    *out++ = r;
+                    *out++ = g;
+                    *out++ = b;
+                }
+            }
+        }
+        if (cupsRasterWritePixels(raster, row.data(), header.cupsBytesPerLine) !=
+            header.cupsBytesPerLine)
+            return false;
+    }
+    return true;
+}
+
+// Everything opened for one job, closed in one place.
+struct print_job {
+    cups_dest_t* dest = nullptr;
+    http_t* http = nullptr;
+    cups_dinfo_t* info = nullptr;
+    ~print_job() {
+        if (info != nullptr) cupsFreeDestInfo(info);
+        if (http != nullptr) httpClose(http);
+        if (dest != nullptr) cupsFreeDests(1, dest);
+    }
+};
+
+} // namespace
+
 bool cups_print_page(const print_page_request& page) {
-    (void)page;
-    return false;
+    if (page.pixels == nullptr || page.width <= 0 || page.height <= 0) return false;
+    print_job job;
+    // No default destination, or no server at all: answered at once, and we stay quiet.
+    job.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (job.dest == nullptr) return false;
+    job.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                            CONNECT_TIMEOUT_MS, nullptr);
+    if (job.http == nullptr) return false;
+    httpSetTimeout(job.http, REPLY_TIMEOUT_SECONDS, nullptr, nullptr);
+    job.info = cupsCopyDestInfo(job.http, job.dest);
+    if (job.info == nullptr) return false;
+
+    cups_size_t size{};
+    if (!default_media(job.http, job.dest, job.info, size)) return false;
+    pwg_media_t* media = pwgMediaForPWG(size.media);
+    if (media == nullptr) media = pwgMediaForSize(size.width, size.length);
+    if (media == nullptr) return false;
+    bool grey = page_is_grey(page);
+    cups_page_header2_t header{};
+    if (!cupsRasterInitPWGHeader(&header, media, grey ? "sgray_8" : "srgb_8", DPI, DPI, "one-sided",
+                                 nullptr))
+        return false;
+    // The sheet size is the header's own; the margins come from the queue.
+    sheet_layout area = printable_area(size, header);
+
+    int job_id = 0;
+    if (cupsCreateDestJob(job.http, job.dest, job.info, &job_id, DOCUMENT_NAME, 0, nullptr) >
+            IPP_STATUS_OK_EVENTS_COMPLETE ||
+        job_id <= 0)
+        return false;
+    if (cupsStartDestDocument(job.http, job.dest, job.info, job_id, DOCUMENT_NAME,
+                              "image/pwg-raster", 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+        cupsCancelDestJob(job.http, job.dest, job_id);
+        return false;
+    }
+    cups_raster_t* raster = cupsRasterOpenIO(write_to_request, job.http, CUPS_RASTER_WRITE_PWG);
+    bool written = raster != nullptr && cupsRasterWriteHeader2(raster, &header) != 0 &&
+                   write_sheet(raster, header, area, page, grey);
+    if (raster != nullptr) cupsRasterClose(raster);
+    // A document cut short is not finished: closing the connection in the middle of it
+    // makes the server abort the job instead of printing half a page.
+    if (!written) return false;
+    return cupsFinishDestDocument(job.http, job.dest, job.info) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }

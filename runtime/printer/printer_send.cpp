@@ -1,0 +1,99 @@
+// Sending the printer page: the 8-bit page turned into 32-bit colour words through its
+// palette and handed to the platform's printing service, and the display thread's check
+// for ten seconds of printer silence.
+#include "runtime/printer/printer.h"
+
+#include "platform/platform.h"
+#include "runtime/core/random_time.h"
+#include "runtime/errors/errors.h"
+#include "runtime/printer/printer_internal.h"
+#include "runtime/screen/image.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t PAPER = 15;
+constexpr int32_t INVALID_HANDLE = 258;
+
+// A negative handle must be a live image; a page number selects that screen page.
+// Does not look at a pending error: the exit flush must still send while one is shown.
+image_record* image_for_sending(int32_t handle) {
+    uint32_t slot = 0;
+    if (handle < 0)
+        slot = uint32_t(-int64_t(handle));
+    else if (size_t(handle) < page_table.size())
+        slot = page_table[size_t(handle)];
+    if (slot < 2 || slot >= image_table.size() || image_table[slot].valid == 0) return nullptr;
+    return &image_table[slot];
+}
+
+// The page as rows of 0xAARRGGBB words; false for a page that holds text cells, which
+// has no pixels to send.
+bool page_colour_words(const image_record& page, std::vector<uint32_t>& words) {
+    size_t count = size_t(page.width) * size_t(page.height);
+    if (page.is_text != 0 || page.pixels == nullptr || count == 0) return false;
+    words.resize(count);
+    if (page.bytes_per_pixel == 4) {
+        std::memcpy(words.data(), page.pixels, count * 4);
+        return true;
+    }
+    if (page.bytes_per_pixel != 1) return false;
+    const uint32_t* palette = page.palette != nullptr ? page.palette : vga_palette;
+    for (size_t i = 0; i < count; ++i)
+        words[i] = palette[page.pixels[i]];
+    return true;
+}
+
+// The idle flush clears the page itself rather than through the text statements, which
+// act on the program thread's write page.
+void clear_printer_page(image_record& page) {
+    if (page.pixels != nullptr && page.bytes_per_pixel == 1)
+        std::memset(page.pixels, PAPER, size_t(page.width) * size_t(page.height));
+    page.cursor_x = 1;
+    page.cursor_y = page.top_row > 0 ? page.top_row : 1;
+    printer_column = 1;
+}
+
+} // namespace
+
+void send_printer_page(int32_t handle) {
+    image_record* page = image_for_sending(handle);
+    if (page == nullptr) {
+        raise_error(INVALID_HANDLE);
+        return;
+    }
+    if (platform.print_page == nullptr) return;
+    try {
+        std::vector<uint32_t> words;
+        if (!page_colour_words(*page, words)) return;
+        print_page_request request;
+        request.pixels = words.data();
+        request.width = page->width;
+        request.height = page->height;
+        // No printer is not an error: the page is simply not printed.
+        platform.print_page(request);
+    } catch (const std::bad_alloc&) {
+        // No storage for the copy: nothing is printed.
+    }
+}
+
+void printer_idle_flush() {
+    if (printer_busy.load() != 0) return;
+    printer_flush_active.store(1);
+    // Looked at again after our flag is up: a print statement that claimed the page in
+    // between keeps it, and this pass leaves it alone.
+    if (printer_busy.load() == 0 && printer_page_pending.load() != 0) {
+        double silence = std::fabs(timer_seconds(0.001, true) - last_printer_output.load());
+        image_record* page = printer_page_record();
+        if (silence >= PRINTER_IDLE_SECONDS && page != nullptr) {
+            send_printer_page(printer_page);
+            printer_page_pending.store(0);
+            clear_printer_page(*page);
+        }
+    }
+    printer_flush_active.store(0);
+}
