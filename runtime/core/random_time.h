@@ -9,4 +9,14 @@ void randomize_seed(double seed, int form);
 // Seconds since midnight; rounded to `step` when given (single precision otherwise).
 double timer_seconds(double step, bool step_given);
 
-extern uint32_t rnd_state;  // 24-bit generator state
+extern uint32_t rnd_state;       // 24-bit generator state
+extern uint32_t rnd_start_state; // the state the process starts with
+
+// Pure helpers over explicit clock values (used by the functions above, the BIOS tick
+// counter and the tests).
+// Milliseconds since midnight from a ms_clock() reading and the start-up time base.
+uint32_t time_of_day_ms(int now_ms, int clock_start_ms, int day_ms_at_clock_start);
+// timer_seconds for a given time of day.
+double timer_seconds_at(uint32_t day_ms, double step, bool step_given);
+// The BIOS tick count (18.2 ticks a second) for a given time of day.
+uint32_t bios_ticks_at(uint32_t day_ms);
