@@ -315,20 +315,3 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
     if (visual_given) select_visual_page(visual_page);
     if (mode_changes) resume_frame_builder();
 }
-
-void set_text_size(int32_t kind, int32_t columns, int32_t rows, int32_t console_columns,
-                   int32_t console_rows, uint32_t mask) {
-    (void)kind;
-    (void)columns;
-    (void)rows;
-    (void)console_columns;
-    (void)console_rows;
-    (void)mask;
-}
-
-void set_colour(uint32_t fore, uint32_t back, uint32_t border, uint32_t mask) {
-    (void)fore;
-    (void)back;
-    (void)border;
-    (void)mask;
-}
