@@ -18,11 +18,11 @@ struct frame_slot {
     uint32_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t capacity = 0;  // bytes
+    int32_t capacity = 0; // bytes
 };
 
 extern frame_slot frame_slots[3];
-extern std::mutex frame_slot_lock;  // guards slot states: acquire vs. renderer take-over
+extern std::mutex frame_slot_lock; // guards slot states: acquire vs. renderer take-over
 extern std::atomic<int64_t> last_finished_frame;
 extern std::atomic<int32_t> build_count;
 extern std::atomic<int32_t> previous_frame_valid;
@@ -33,7 +33,7 @@ extern std::atomic<int32_t> retrace_latch;
 extern std::atomic<int32_t> retrace_active;
 extern std::atomic<int32_t> external_command_running;
 
-void reset_frame_slots();  // start-up step 1
+void reset_frame_slots(); // start-up step 1
 void build_frame();
 void display_thread_entry();
 // One pass of the display loop (without the sleeps), for tests.

@@ -2,6 +2,11 @@
 
 int64_t last_rendered_frame = 0;
 int32_t presentation_mode = 0;
+int32_t full_screen_mode = 0;
+int32_t full_screen_request = -1;
+int32_t full_screen_smooth = 0;
+int32_t full_screen_only_mode = 0;
+int32_t full_screen_smooth_rule = 0;
 
 void display_callback() {}
 void reshape_callback(int, int) {}

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 extern int64_t last_rendered_frame;
-extern int32_t presentation_mode;  // 0 windowed, 1-4 full-screen presentations
+extern int32_t presentation_mode; // 0 windowed, 1-4 full-screen presentations
 
 void display_callback();
 void reshape_callback(int width, int height);
@@ -22,3 +22,10 @@ void cycle_presentation();
 void install_window_event_hooks();
 // Runs the window event loop for ever, handling counted close requests.
 [[noreturn]] void run_window_event_loop();
+
+// Full-screen state (main thread; the keyboard path reads and writes it on Alt+Enter).
+extern int32_t full_screen_mode;        // 0 windowed, 1 stretched, 2 proportional
+extern int32_t full_screen_request;     // mode asked for and not yet applied; -1 none
+extern int32_t full_screen_smooth;      // linear filtering while full screen
+extern int32_t full_screen_only_mode;   // 0 any, -1 never full screen, 1 or 2 only that
+extern int32_t full_screen_smooth_rule; // 0 any, 1 smoothing only, -1 no smoothing
