@@ -13,14 +13,14 @@ struct rt_string {
     uint8_t* data = nullptr;
     int32_t length = 0;
     uint8_t in_data_block = 0;
-    uint8_t* block_descriptor = nullptr;  // 4 bytes inside the data_block, or null
+    uint8_t* block_descriptor = nullptr; // 4 bytes inside the data_block, or null
     uint32_t block_descriptor_offset = 0;
     uint32_t area_index = 0;
     uint8_t temporary = 0;
-    uint32_t temp_index = 0;  // 0 = not listed
+    uint32_t temp_index = 0; // 0 = not listed
     uint8_t fixed_length = 0;
     uint8_t read_only = 0;
-    void* field_binding = nullptr;  // always null in this system
+    void* field_binding = nullptr; // always null in this system
 };
 
 // Permanent strings made at start-up.
@@ -53,6 +53,10 @@ struct string_storage_stats {
     uint32_t block_top = 0;
     uint32_t temp_count = 0;
     uint64_t live_pool_strings = 0;
+    uint64_t live_block_strings = 0;
+    uint32_t free_descriptors = 0;   // descriptors waiting on the free stack
+    uint64_t system_allocations = 0; // malloc/realloc calls made by the string layer
+    const uint8_t* pool_base = nullptr;
 };
 string_storage_stats string_storage_info();
 

@@ -4,12 +4,20 @@
 
 #include <cstdint>
 
-void init_scratch_arena();  // start-up: one block of 1,048,576 bytes
-void* scratch_alloc(uint64_t size);
+void init_scratch_arena();          // start-up: one block of 1,048,576 bytes
+void* scratch_alloc(uint64_t size); // rounded up to 8 bytes, not cleared
+
+// Where the arena stands, for tests.
+struct scratch_arena_info_record {
+    uint8_t* position = nullptr;
+    uint8_t* end = nullptr;
+    uint64_t size = 0;
+};
+scratch_arena_info_record scratch_arena_info();
 
 struct array_descriptor {
     uint8_t* data = nullptr;
-    uint64_t flags = 0;  // 1 storage allocated, 2 fixed array, 4 conventional memory
+    uint64_t flags = 0; // 1 storage allocated, 2 fixed array, 4 conventional memory
     int64_t lower_bound = 0;
     uint64_t element_count = 0;
     uint64_t multiplier = 0;
@@ -33,13 +41,15 @@ array_view_record* array_view(uint8_t* data, int64_t byte_length, array_view_rec
 // permanent empty string per element.
 array_descriptor* create_fixed_array(int64_t lower, int64_t upper, uint32_t element_size,
                                      bool string_elements);
-// Run-time array, unallocated until dimension_array.
+// Run-time array, unallocated until dimension_array (error 10 when it already is; error
+// 257 when no storage can be had). String arrays get a permanent empty string per element.
 array_descriptor* create_runtime_array();
 void dimension_array(array_descriptor* array, int64_t upper, uint32_t element_size,
                      bool string_elements);
 
 // Address of element `index` (after check_index); null while an error is pending.
 uint8_t* array_element(array_descriptor* array, int64_t index, uint32_t element_size);
-// View of the elements from `index` to the end, in bytes.
-array_view_record* array_view_from(array_descriptor* array, int64_t index,
-                                   uint32_t element_size);
+// View of the elements from `index` to the end, in bytes. Error 9 (and a view of length 0)
+// when index is outside the array. The record is one of a small ring reused
+// round-robin: valid for the statement that made it.
+array_view_record* array_view_from(array_descriptor* array, int64_t index, uint32_t element_size);
