@@ -29,7 +29,7 @@ extern int day_ms_at_start;   // local time of day at that boundary, in ms
 // ---- Key-event table (trappable keys) ----
 using key_trap_handler = void (*)();
 struct key_event_record {
-    key_trap_handler handler = nullptr;  // null = no handler
+    std::atomic<key_trap_handler> handler{nullptr};  // null = no handler; set by the program
     uint64_t handler_data = 0;
     std::atomic<uint8_t> state{0};    // 0 off, 1 on, 2 stopped
     std::atomic<uint8_t> pending{0};  // presses waiting for dispatch
@@ -94,3 +94,39 @@ void build_runtime_state(int argc, char** argv);
 // Thread bodies.
 void program_thread_entry();
 void timer_thread_entry();
+
+// Set on the main thread when the GL driver offers framebuffer objects.
+extern int framebuffer_objects_available;
+
+// Ends the process with `status` from any thread: flushes the standard streams and runs
+// the quick-exit handlers, but no static destructors, since the other threads may still be
+// using the runtime's tables (and the GL driver) at that moment.
+[[noreturn]] void end_process(int status);
+
+// ---- Pure pieces of start-up, exposed for tests ----
+// Arguments 1..argc-1 joined by single spaces, without quoting; empty with fewer than two.
+std::string join_command_line(int argc, char* const* argv);
+// The directory part of an executable path: cut at the last "/" or "\\", or just after the
+// last ":" (a drive letter); a path with none of them is returned whole.
+std::string directory_of_executable(const std::string& path);
+// Time base on a wall-clock second boundary. `wall_seconds` returns -1 when the wall
+// clock is unavailable; `local_day_ms` returns the local time of day in ms for a wall-clock
+// second, or -1 when local time is unavailable.
+struct time_base_sources {
+    long long (*wall_seconds)() = nullptr;
+    int (*clock_ms)() = nullptr;
+    int (*local_day_ms)(long long wall_second) = nullptr;
+    void (*wait_a_moment)() = nullptr;  // between two readings of the wall clock; may be null
+};
+struct time_base_result {
+    int clock_at_start = 0;
+    int day_ms_at_start = 0;
+};
+time_base_result establish_time_base(const time_base_sources& sources);
+// The three start-up tables (key events and timer events; input devices).
+void init_event_tables();
+void init_device_table();
+// Arguments, directories and command_line.
+void init_launch_environment(int argc, char** argv);
+// Waits for the next wall-clock second and sets clock_at_start and day_ms_at_start.
+void init_time_base();

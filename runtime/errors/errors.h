@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 extern std::atomic<uint32_t> pending_error;
 extern uint32_t error_line;
@@ -26,6 +27,25 @@ int error_number();
 void set_key_trap(int32_t n, int32_t action);  // 1 on, 2 off, 3 stopped; n 0 = all
 void bind_key_trap(int32_t n, void (*handler)());
 void dispatch_events();
+
+// Texts of the error dialog, built without side effects.
+struct error_dialog_texts {
+    bool critical = false;  // 300..315: OK box, then the process ends
+    std::string text;
+    std::string caption;
+};
+error_dialog_texts build_error_dialog(uint32_t number, uint32_t line, uint32_t include_line,
+                                      const char* include_name, const char* program_path);
+// The executable's file name: the part after the last "/" or "\\" of argument 0.
+std::string program_file_name(const char* program_path);
+
+// Fatal numbers end the process at once with a box of this text and caption.
+struct fatal_error_box {
+    bool fatal = false;
+    std::string text;
+    std::string caption;
+};
+fatal_error_box fatal_error_for(int32_t n);
 
 // Installs the floating-point-exception handler (raises error 11) for the calling thread.
 void install_fpe_handler();

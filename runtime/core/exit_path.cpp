@@ -1,0 +1,22 @@
+// The single orderly way the process ends: taken by the display thread after a close
+// request or exit_requested.
+#include "runtime/core/startup.h"
+
+#include "runtime/printer/printer.h"
+
+#include <chrono>
+#include <thread>
+
+void window_close_hook() {
+    close_requests.fetch_or(1);
+}
+
+void exit_path() {
+    // stop_requested first, so that the hook woken by event_pending parks the thread.
+    stop_requested = 1;
+    event_pending = 1;
+    while (threads_finished.load() != 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    if (printer_page_pending != 0) send_printer_page(printer_page);
+    end_process(exit_code);
+}
