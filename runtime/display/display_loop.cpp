@@ -1,24 +1,77 @@
+// The display thread: a pass about every 16 ms; frames on every other pass, the lock keys
+// on the passes between; the BIOS tick count, the printer's idle flush and the stop flags
+// on every pass. The process ends from here, through exit_path.
 #include "runtime/display/frame_builder.h"
 
 #include "runtime/core/startup.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/legacy_memory.h"
+#include "runtime/printer/printer.h"
 
 #include <chrono>
 #include <thread>
 
+namespace {
+
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Ticks since midnight at 18.2 per second, low three bytes at 0x46C.
+void update_tick_count() {
+    constexpr int64_t day_ms = 86400000;
+    const int64_t since_midnight =
+        ((int64_t(ms_clock()) - clock_at_start + day_ms_at_start) % day_ms + day_ms) % day_ms;
+    const auto ticks = uint32_t(double(since_midnight) * 0.0182);
+    for (int i = 0; i < 3; ++i)
+        std::atomic_ref<uint8_t>(legacy_memory[BIOS_TICKS + i])
+            .store(uint8_t(ticks >> (8 * i)), std::memory_order_relaxed);
+}
+
+void flush_printer_when_idle() {
+    if (printer_busy.load() == 0) printer_idle_flush();
+}
+
+void frame_work() {
+    if (auto_display.load() != 0) build_frame();
+    ++build_count;
+}
+
+} // namespace
+
 void display_pass_work(bool build_pass) {
-    if (build_pass) {
-        if (auto_display != 0) build_frame();
-        ++build_count;
-    }
+    update_tick_count();
+    flush_printer_when_idle();
+    if (build_pass) frame_work();
+    retrace_active = 0;
+    if (!build_pass) sync_lock_keys();
 }
 
 void display_thread_entry() {
     bool parity = false;
     for (;;) {
-        if (close_requests != 0 && exit_intercept == 0) exit_path();
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        if (exit_requested != 0) exit_path();
+        if (close_requests.load() != 0 && exit_intercept.load() == 0) exit_path();
+        update_tick_count();
+        if (const int32_t external = external_command_running.load(); external != 0) {
+            // One frame after an outside program starts, then idle until it ends.
+            if (external == -1) {
+                sleep_ms(64);
+                continue;
+            }
+            external_command_running = -1;
+            frame_work();
+            retrace_active = 0;
+            continue;
+        }
+        sleep_ms(15);
+        retrace_latch = 1;
+        retrace_active = 1;
+        sleep_ms(1);
+        if (exit_requested.load() != 0) exit_path();
         parity = !parity;
-        display_pass_work(parity);
+        flush_printer_when_idle();
+        if (parity) frame_work();
+        retrace_active = 0;
+        if (!parity && external_command_running.load() == 0) sync_lock_keys();
     }
 }

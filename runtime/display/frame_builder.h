@@ -33,6 +33,14 @@ extern std::atomic<int32_t> retrace_latch;
 extern std::atomic<int32_t> retrace_active;
 extern std::atomic<int32_t> external_command_running;
 
+// Rows of a text cell covered by the cursor, from cursor_start and cursor_stop, in a cell
+// `height` pixels high; empty when first > last.
+struct cursor_rows {
+    int32_t first = 1;
+    int32_t last = 0;
+};
+cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height);
+
 void reset_frame_slots(); // start-up step 1
 void build_frame();
 void display_thread_entry();
