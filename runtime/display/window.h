@@ -29,3 +29,25 @@ extern int32_t full_screen_request;     // mode asked for and not yet applied; -
 extern int32_t full_screen_smooth;      // linear filtering while full screen
 extern int32_t full_screen_only_mode;   // 0 any, -1 never full screen, 1 or 2 only that
 extern int32_t full_screen_smooth_rule; // 0 any, 1 smoothing only, -1 no smoothing
+
+// Where a frame lands in the window: inclusive window pixels, scales, filtering, bars.
+struct frame_mapping {
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    float scale_x = 1.0f;
+    float scale_y = 1.0f;
+    int32_t smooth = 0;
+    int32_t bar_sides = 0; // 0 none, 1 left and right, 2 top and bottom
+};
+frame_mapping map_frame_to_window(int32_t frame_width, int32_t frame_height, int32_t window_width,
+                                  int32_t window_height, int32_t full_screen,
+                                  int32_t smooth_in_full_screen, int32_t resize_mode);
+
+// Window state of the main thread, readable by tests.
+extern int32_t window_width;
+extern int32_t window_height;
+extern int32_t reshape_pending;
+extern int32_t resize_mode;
+extern double display_rate;

@@ -1,17 +1,131 @@
+// Xlib hooks on the window library's connection. The library would destroy its window on
+// a WM_DELETE_WINDOW message and reports nothing for Pause and Ctrl+Break, so both are
+// caught where Xlib turns wire events into XEvents, before the library sees them. The
+// hooks run with the connection locked: they make no Xlib calls and only queue work that
+// the event loop below carries out.
 #include "runtime/display/window.h"
 
 #include "runtime/core/startup.h"
+#include "runtime/display/keyboard.h"
 
-#include <GL/freeglut.h>
-
+#include <atomic>
 #include <chrono>
 #include <thread>
 
-void install_window_event_hooks() {}
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/keysym.h>
+
+// XESetWireToEvent and the wire event type; last, as it defines min and max macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+namespace {
+
+using wire_converter = Bool (*)(Display*, XEvent*, xEvent*);
+
+wire_converter previous_client_message = nullptr;
+wire_converter previous_key_press = nullptr;
+wire_converter previous_key_release = nullptr;
+Atom wm_protocols = None;
+Atom wm_delete_window = None;
+KeyCode pause_keycode = 0;
+KeyCode break_keycode = 0;
+KeyCode scroll_lock_keycode = 0;
+
+std::atomic<int> counted_closes{0};
+
+// Key events taken by the hooks, in arrival order (written and read on the main thread;
+// atomics keep it sound should Xlib read the connection elsewhere).
+struct hooked_key {
+    KeyCode keycode = 0;
+    bool down = false;
+    bool ctrl = false;
+};
+constexpr int HOOKED_KEY_RING = 64;
+hooked_key hooked_keys[HOOKED_KEY_RING];
+std::atomic<unsigned> hooked_head{0};
+std::atomic<unsigned> hooked_tail{0};
+
+// The code each hooked key's press produced, so that its release matches it even when
+// Ctrl was let go in between (Break down, then Pause up would leave Break held).
+int32_t pressed_code[256] = {};
+
+Bool client_message_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous_client_message(display, event, wire);
+    if (keep && event->type == ClientMessage && event->xclient.message_type == wm_protocols &&
+        Atom(event->xclient.data.l[0]) == wm_delete_window) {
+        counted_closes.fetch_add(1);
+        return False; // never reaches the window library, so the window stays
+    }
+    return keep;
+}
+
+void note_hooked_key(const XEvent* event) {
+    const KeyCode keycode = KeyCode(event->xkey.keycode);
+    if (keycode == 0 ||
+        (keycode != pause_keycode && keycode != break_keycode && keycode != scroll_lock_keycode))
+        return;
+    const unsigned tail = hooked_tail.load(std::memory_order_relaxed);
+    if (tail - hooked_head.load(std::memory_order_acquire) >= HOOKED_KEY_RING) return;
+    hooked_keys[tail % HOOKED_KEY_RING] = {keycode, event->type == KeyPress,
+                                           (event->xkey.state & ControlMask) != 0};
+    hooked_tail.store(tail + 1, std::memory_order_release);
+}
+
+Bool key_press_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous_key_press(display, event, wire);
+    if (keep && event->type == KeyPress) note_hooked_key(event);
+    return keep; // the window library still sees the key
+}
+
+Bool key_release_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous_key_release(display, event, wire);
+    if (keep && event->type == KeyRelease) note_hooked_key(event);
+    return keep;
+}
+
+void handle_hooked_keys() {
+    unsigned head = hooked_head.load(std::memory_order_relaxed);
+    while (head != hooked_tail.load(std::memory_order_acquire)) {
+        const hooked_key key = hooked_keys[head % HOOKED_KEY_RING];
+        hooked_head.store(++head, std::memory_order_release);
+        if (key.down) {
+            int32_t code = KEY_SCROLL_LOCK; // with Ctrl held it is Break (on_key_down)
+            if (key.keycode != scroll_lock_keycode)
+                code = key.ctrl || key.keycode == break_keycode ? KEY_BREAK : KEY_PAUSE;
+            pressed_code[key.keycode] = code;
+            on_key_down(code);
+        } else if (pressed_code[key.keycode] != 0) {
+            on_key_up(pressed_code[key.keycode]);
+            pressed_code[key.keycode] = 0;
+        }
+    }
+}
+
+} // namespace
+
+void install_window_event_hooks() {
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr || previous_client_message != nullptr) return;
+    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    pause_keycode = XKeysymToKeycode(display, XK_Pause);
+    break_keycode = XKeysymToKeycode(display, XK_Break);
+    if (break_keycode == pause_keycode) break_keycode = 0; // Break is Ctrl+Pause
+    scroll_lock_keycode = XKeysymToKeycode(display, XK_Scroll_Lock);
+    previous_client_message = XESetWireToEvent(display, ClientMessage, client_message_hook);
+    previous_key_press = XESetWireToEvent(display, KeyPress, key_press_hook);
+    previous_key_release = XESetWireToEvent(display, KeyRelease, key_release_hook);
+}
 
 void run_window_event_loop() {
     for (;;) {
         glutMainLoopEvent();
+        handle_hooked_keys();
+        for (int n = counted_closes.exchange(0); n > 0; --n)
+            window_close_hook();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
