@@ -62,7 +62,8 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
         if (row < page->top_row)
             valid = false;
         else if (row > page->bottom_row && row != rows) {
-            grow = screen_untouched && page->is_text && row <= GROWN_ROWS;
+            grow = screen_untouched && page->is_text && (page->flags & IMAGE_SCREEN_PAGE) &&
+                   row <= GROWN_ROWS;
             valid = grow;
         }
     }
