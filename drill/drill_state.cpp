@@ -7,7 +7,9 @@ drill_state drill;
 
 namespace {
 
-rt_string* new_string_variable() { return str_new(0, false); }
+rt_string* new_string_variable() {
+    return str_new(0, false);
+}
 
 } // namespace
 

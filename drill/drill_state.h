@@ -40,12 +40,12 @@ struct drill_state {
     float prompt_row = 7;
     int16_t digit_stride = 0;
     int16_t digit_array_top = 0;
-    array_descriptor* digit_images = nullptr;  // int16 elements
-    array_descriptor* bevel_angle = nullptr;   // single elements, -15..15
-    array_descriptor* band_image = nullptr;    // int16 elements
+    array_descriptor* digit_images = nullptr; // int16 elements
+    array_descriptor* bevel_angle = nullptr;  // single elements, -15..15
+    array_descriptor* band_image = nullptr;   // int16 elements
 
     // Results of the readings, from index 1.
-    array_descriptor* right_answers = nullptr;  // string elements, 0..51
+    array_descriptor* right_answers = nullptr; // string elements, 0..51
     array_descriptor* right_targets = nullptr;
     array_descriptor* wrong_answers = nullptr;
     array_descriptor* wrong_targets = nullptr;

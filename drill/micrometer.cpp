@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+// Statements and their numbers are kept in two columns, so the formatter is off here.
+// clang-format off
+
 namespace {
 
 constexpr int32_t LINE = 0;

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// Statements and their numbers are kept in two columns, so the formatter is off here.
+// clang-format off
+
 namespace {
 
 // The thimble's left edge moves 10 units per millimetre and 1 unit per tenth.

@@ -5,6 +5,9 @@
 #include "runtime/graphics/blocks.h"
 #include "runtime/screen/screen_statements.h"
 
+// Statements and their numbers are kept in two columns, so the formatter is off here.
+// clang-format off
+
 uint32_t statement_mark = 0;
 
 namespace {

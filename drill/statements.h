@@ -40,7 +40,9 @@ inline bool cond(uint32_t line, bool value) {
 }
 
 // Nearest integer, halves to the even neighbour.
-inline double round_even(double x) { return std::nearbyint(x); }
+inline double round_even(double x) {
+    return std::nearbyint(x);
+}
 
 // Stores a value into a 16-bit integer variable: rounded half to even, error 6 when it
 // does not fit.
@@ -75,7 +77,7 @@ struct print_list_state {
 };
 
 inline void print_item_text(print_list_state& list, rt_string* s) {
-    if (!s) s = empty_string;  // an element read skipped because of an error
+    if (!s) s = empty_string; // an element read skipped because of an error
     if (list.to_printer) {
         printer_print_string(s, 0);
     } else {
@@ -88,16 +90,24 @@ inline rt_string* number_item(rt_string* number_text) {
     return str_concat(number_text, text(" "));
 }
 
-inline void print_item(print_list_state& list, const char* s) { print_item_text(list, text(s)); }
-inline void print_item(print_list_state& list, rt_string* s) { print_item_text(list, s); }
+inline void print_item(print_list_state& list, const char* s) {
+    print_item_text(list, text(s));
+}
+inline void print_item(print_list_state& list, rt_string* s) {
+    print_item_text(list, s);
+}
 inline void print_item(print_list_state& list, int16_t v) {
     print_item_text(list, number_item(str_from_int(v)));
 }
 inline void print_item(print_list_state& list, float v) {
     print_item_text(list, number_item(str_from_single(v)));
 }
-inline void print_item(print_list_state& list, tab t) { print_item_text(list, tab_string(t.column)); }
-inline void print_item(print_list_state& list, stay_on_line) { list.line_open = true; }
+inline void print_item(print_list_state& list, tab t) {
+    print_item_text(list, tab_string(t.column));
+}
+inline void print_item(print_list_state& list, stay_on_line) {
+    list.line_open = true;
+}
 inline void print_item(print_list_state& list, next_zone) {
     list.line_open = true;
     if (list.to_printer)
@@ -125,11 +135,15 @@ template <typename... Items> void lprint(Items... items) {
 
 // ---- Keys ----
 // Waits for one key and stores it in `into` (an extended key gives the character 0).
-inline void wait_key(rt_string* into) { str_assign(into, input_chars(1, 0, 0)); }
+inline void wait_key(rt_string* into) {
+    str_assign(into, input_chars(1, 0, 0));
+}
 
 // Upper-case comparison: lower-case letters act as upper-case ones.
 inline bool key_is(rt_string* key, const char* upper) {
     return str_equal(str_upper(key), text(upper)) != 0;
 }
 // Exact comparison.
-inline bool key_equals(rt_string* key, const char* s) { return str_equal(key, text(s)) != 0; }
+inline bool key_equals(rt_string* key, const char* s) {
+    return str_equal(key, text(s)) != 0;
+}

@@ -5,6 +5,9 @@
 #include "runtime/core/startup.h"
 #include "runtime/screen/screen_statements.h"
 
+// Statements and their numbers are kept in two columns, so the formatter is off here.
+// clang-format off
+
 namespace {
 
 // Groups of four list items are counted over the whole run; while the count stands at 20

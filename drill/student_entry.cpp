@@ -3,6 +3,9 @@
 #include "drill/drill_state.h"
 #include "drill/statements.h"
 
+// Statements and their numbers are kept in two columns, so the formatter is off here.
+// clang-format off
+
 void title_screen() {
     clear_screen(0, 0, 0);                                                      end_stmt(200);
     for (int i = 0; i < 5; i++) {

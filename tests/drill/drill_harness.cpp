@@ -1,0 +1,134 @@
+#include "tests/drill/drill_harness.h"
+
+#include "drill/drill.h"
+#include "drill/drill_state.h"
+#include "runtime/core/startup.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/legacy_memory.h"
+#include "runtime/errors/errors.h"
+#include "runtime/printer/printer.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_statements.h"
+#include "tests/support/glyph_reader.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <GL/freeglut.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool drill_running = false;
+
+std::vector<uint8_t> page_snapshot() {
+    const image_record* page = write_page;
+    if (!page || !page->pixels) return {};
+    size_t bytes = size_t(page->width) * page->height * page->bytes_per_pixel;
+    return std::vector<uint8_t>(page->pixels, page->pixels + bytes);
+}
+
+void reset_runtime_for_drill() {
+    ensure_runtime_state();
+    clear_runtime_errors();
+    stop_requested = 0;
+    exit_requested = 0;
+    threads_finished = 0;
+    program_paused = 0;
+    for (auto& record : key_event_table) {
+        record.handler = nullptr;
+        record.state = 0;
+        record.pending = 0;
+    }
+    uint8_t character = 0, scan = 0;
+    while (key_buffer_take(character, scan)) {
+    }
+    set_screen_mode(0, 0, 0, 0, 0, 1);
+    screen_untouched = 1;
+}
+
+} // namespace
+
+void start_drill() {
+    if (drill_running) stop_drill();
+    reset_runtime_for_drill();
+    program_body = [] { run_drill(); };
+    std::thread(program_thread_entry).detach();
+    drill_running = true;
+    settle();
+}
+
+void stop_drill() {
+    if (!drill_running) return;
+    stop_requested = 1;
+    event_pending = 1;
+    for (int i = 0; i < 500 && (threads_finished.load() & 1) == 0; i++)
+        std::this_thread::sleep_for(10ms);
+    drill_running = false;
+}
+
+void settle() {
+    for (int i = 0; i < 1000 && key_buffer_count() > 0; i++)
+        std::this_thread::sleep_for(2ms);
+    std::vector<uint8_t> before = page_snapshot();
+    for (int stable = 0, i = 0; stable < 3 && i < 500; i++) {
+        std::this_thread::sleep_for(10ms);
+        std::vector<uint8_t> now = page_snapshot();
+        stable = now == before ? stable + 1 : 0;
+        before = std::move(now);
+    }
+}
+
+void type_keys(const std::string& keys) {
+    for (char c : keys) {
+        char_key_event(uint8_t(c), 1, 0);
+        char_key_event(uint8_t(c), 0, 0);
+        settle();
+    }
+}
+
+void press_special(int glut_key) {
+    special_key_event(glut_key, 1);
+    special_key_event(glut_key, 0);
+    settle();
+}
+
+std::vector<std::string> screen_rows() {
+    const image_record* page = write_page;
+    std::vector<uint8_t> lit(size_t(page->width) * page->height);
+    for (size_t i = 0; i < lit.size(); i++)
+        lit[i] = page->pixels[i] != 0;
+    return read_text_rows(lit, page->width, page->height);
+}
+
+std::string screen_row(int row) {
+    std::vector<std::string> rows = screen_rows();
+    return row >= 1 && row <= int(rows.size()) ? rows[row - 1] : std::string();
+}
+
+std::vector<std::string> printer_rows() {
+    if (printer_page == 0) return {};
+    const image_record* page = &image_table[uint32_t(-printer_page)];
+    std::vector<uint8_t> lit(size_t(page->width) * page->height);
+    for (size_t i = 0; i < lit.size(); i++)
+        lit[i] = page->pixels[i] != 15; // black on white
+    return read_text_rows(lit, page->width, page->height, 16);
+}
+
+void play_reading(bool right, char next_key) {
+    if (right) {
+        int h = drill.target_hundredths;
+        type_keys(std::string(size_t(h / 10), '*') + std::string(size_t(h % 10), '+'));
+    } else {
+        type_keys("-");
+    }
+    type_keys("CS");
+    type_keys(std::string(1, next_key));
+}
+
+void start_exercise_of_ten(const std::string& name) {
+    type_keys("x" + name + "\r" + "s" + "S");
+}

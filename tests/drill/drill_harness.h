@@ -1,0 +1,29 @@
+// Runs the drill's program body on its own thread over the headless runtime, feeds it
+// keys through the real key handlers, and reads its screen back as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts the program body from its first statement on a fresh screen.
+void start_drill();
+// Stops the body (it parks, as it does when the process stops) and waits for it.
+void stop_drill();
+// Types the characters one by one (press and release), waiting after each until the
+// body has taken it and the screen has settled.
+void type_keys(const std::string& keys);
+// Presses and releases F1 (or another special key of the window library).
+void press_special(int glut_key);
+// Waits until the key buffer is empty and the page has stopped changing.
+void settle();
+// The text rows of the write page (row 1 first), read with the 8x8 glyphs.
+std::vector<std::string> screen_rows();
+// One row, from 1.
+std::string screen_row(int row);
+// The text rows of the printer page (8x16 cells), empty when there is none yet.
+std::vector<std::string> printer_rows();
+// Plays the current reading to its end: set right (to the measurement) or wrong (one
+// hundredth below the whole millimetres), confirm, and leave the verdict with `next_key`.
+void play_reading(bool right, char next_key = 'x');
+// From the title screen: name, confirmation and ten readings chosen.
+void start_exercise_of_ten(const std::string& name = "tester");

@@ -1,0 +1,141 @@
+// Scenarios of the readings: setting keys, confirmation, verdicts and stored results.
+#include "drill/drill_state.h"
+#include "runtime/core/variables.h"
+#include "tests/drill/drill_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::string text_of(rt_string* s) {
+    return s ? std::string(reinterpret_cast<char*>(s->data), s->length) : std::string("<null>");
+}
+
+std::string element_text(array_descriptor* array, int index) {
+    return text_of(string_element(array, index));
+}
+
+// Keys that turn the thimble from hundredths 0 to the measurement's hundredths.
+std::string keys_for_target() {
+    int h = drill.target_hundredths;
+    return std::string(size_t(h / 10), '*') + std::string(size_t(h % 10), '+');
+}
+
+const std::string question_row = std::string(19, ' ') + " CONFERMI ? [S/N]";
+
+class drill_readings_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        start_drill();
+        type_keys("x"
+                  "tester\r"
+                  "s"); // title, name, confirmation
+    }
+    void TearDown() override { stop_drill(); }
+    void choose_ten() { type_keys("S"); }
+};
+
+TEST_F(drill_readings_test, ReadingScreenShowsStatusInstructionsAndMeasurement) {
+    choose_ten();
+    EXPECT_EQ(screen_row(1), "   MISURA N\xF8: 1 " + std::string(8, ' ') + "RISPOSTE ESATTE: 0 " +
+                                 std::string(6, ' ') + "RISPOSTE ERRATE: 0");
+    EXPECT_EQ(screen_row(4), "                      PREMI >> C << PER CONFERMARE");
+    EXPECT_EQ(screen_row(7), " IMPOSTARE MISURA  PREMERE  > + <  o  > - < PER VARIARE I CENTESIMI");
+    EXPECT_EQ(screen_row(8), " IMPOSTARE MISURA  PREMERE  > * <  o  > / < PER VARIARE I DECIMI");
+    EXPECT_EQ(screen_row(10),
+              std::string(17, ' ') + "MISURA DA IMPOSTARE:" + text_of(drill.target_text));
+    EXPECT_GE(drill.target_value, 1.0f);
+    EXPECT_LT(drill.target_value, 24.0f);
+}
+
+TEST_F(drill_readings_test, RightThenWrongVerdictsAreShownAndStored) {
+    choose_ten();
+    std::string target = text_of(drill.target_text);
+    type_keys(keys_for_target() + "C");
+    EXPECT_EQ(screen_row(11), question_row);
+    type_keys("s");
+    EXPECT_EQ(screen_row(14), std::string(19, ' ') + "***  RISPOSTA ESATTA !! ***");
+    EXPECT_EQ(screen_row(16), "PREMI UN TASTO PER CONTINUARE...");
+    EXPECT_EQ(drill.right_count, 1.0f);
+    EXPECT_EQ(element_text(drill.right_targets, 1), target);
+    EXPECT_EQ(element_text(drill.right_answers, 1), target);
+
+    type_keys("x"); // next reading
+    target = text_of(drill.target_text);
+    type_keys("-C"
+              "S"); // one hundredth below the whole millimetres: always wrong
+    std::string answer = element_text(drill.wrong_answers, 1);
+    EXPECT_EQ(drill.wrong_count, 1);
+    EXPECT_EQ(element_text(drill.wrong_targets, 1), target);
+    EXPECT_EQ(screen_row(14), std::string(9, ' ') + "*** RISPOSTA ERRATA *** : LA MISURA E'" +
+                                  target + " LA RISPOSTA:" + answer);
+}
+
+TEST_F(drill_readings_test, SettingKeysCarryAcrossMillimetres) {
+    choose_ten();
+    float mm = drill.setting_mm;
+    type_keys("-");
+    EXPECT_EQ(drill.setting_hundredths, 99.0f);
+    EXPECT_EQ(drill.setting_mm, mm - 1);
+    type_keys("+");
+    EXPECT_EQ(drill.setting_hundredths, 0.0f);
+    EXPECT_EQ(drill.setting_mm, mm);
+    type_keys("/"); // 0 - 10 wraps to 99 of the previous millimetre
+    EXPECT_EQ(drill.setting_hundredths, 99.0f);
+    type_keys("*"); // 99 + 10 wraps to 0 of the next one
+    EXPECT_EQ(drill.setting_hundredths, 0.0f);
+    EXPECT_EQ(drill.setting_mm, mm);
+    type_keys("?"); // any other key changes nothing
+    EXPECT_EQ(drill.setting_hundredths, 0.0f);
+}
+
+TEST_F(drill_readings_test, CAsFirstKeyConfirmsTheWholeMillimetres) {
+    choose_ten();
+    float mm = drill.setting_mm;
+    type_keys("C"
+              "S");
+    std::string whole = text_of(drill.entry);
+    EXPECT_EQ(whole, " " + std::to_string(int(mm)));
+    if (drill.target_hundredths == 0)
+        EXPECT_EQ(drill.right_count, 1.0f);
+    else
+        EXPECT_EQ(element_text(drill.wrong_answers, 1), whole);
+}
+
+TEST_F(drill_readings_test, NoAtTheQuestionReturnsToTheSameSetting) {
+    choose_ten();
+    type_keys("+C"
+              "N");
+    EXPECT_EQ(drill.setting_hundredths, 1.0f);
+    EXPECT_EQ(screen_row(4), "                      PREMI >> C << PER CONFERMARE");
+    type_keys("C");
+    EXPECT_EQ(screen_row(11), question_row);
+}
+
+TEST_F(drill_readings_test, ContinuingWithCSkipsTheNextSettingLoop) {
+    choose_ten();
+    type_keys("-C"
+              "S"
+              "c"); // "c" ends the feedback of reading 1
+    EXPECT_EQ(drill.reading_number, 2.0f);
+    EXPECT_EQ(screen_row(1), ""); // nothing drawn, only the question
+    EXPECT_EQ(screen_row(11), question_row);
+    EXPECT_EQ(text_of(drill.entry), " " + std::to_string(int(drill.setting_mm)));
+}
+
+TEST_F(drill_readings_test, FiftyWrongReadingsFillIndexesOneToFifty) {
+    type_keys("-S"); // position 5: 50 readings
+    ASSERT_EQ(drill.reading_count, 50);
+    for (int i = 0; i < 50; i++)
+        type_keys("-C"
+                  "S"
+                  "x");
+    EXPECT_EQ(drill.wrong_count, 50);
+    for (int i = 1; i <= 50; i++)
+        EXPECT_FALSE(element_text(drill.wrong_answers, i).empty()) << i;
+    EXPECT_EQ(screen_row(1), "       *******************   STATISTICHE  *********************");
+}
+
+} // namespace
