@@ -1,0 +1,156 @@
+// The worker threads and the ways the process ends. Each case runs in a child process,
+// since stop_requested is never cleared and the exit path ends the process.
+#include "platform/platform.h"
+#include "runtime/core/rt_string.h"
+#include "runtime/core/startup.h"
+#include "runtime/display/legacy_memory.h"
+#include "runtime/errors/errors.h"
+#include "runtime/printer/printer.h"
+#include "runtime/screen/image.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using testing::ExitedWithCode;
+
+// Polls `condition` every ms for up to `limit_ms`.
+template <typename F> bool wait_until(F condition, int limit_ms = 2000) {
+    for (int i = 0; i < limit_ms; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+// Puts one (character, scan code) pair into the BIOS keyboard buffer, as a key press does.
+void store_key(uint8_t character, uint8_t scan) {
+    uint8_t tail = legacy_memory[BIOS_KEY_TAIL];
+    uint8_t next = tail + 2 == 62 ? 30 : tail + 2;
+    legacy_memory[0x400 + tail] = character;
+    legacy_memory[0x401 + tail] = scan;
+    legacy_memory[BIOS_KEY_TAIL] = next;
+}
+
+bool key_buffer_empty() {
+    return legacy_memory[BIOS_KEY_HEAD] == legacy_memory[BIOS_KEY_TAIL];
+}
+
+std::string display_row_text(int row, int length) {
+    image_record* page = display_page.load();
+    std::string text;
+    for (int column = 0; column < length; ++column)
+        text += static_cast<char>(page->pixels[((row - 1) * page->width + column) * 2]);
+    return text;
+}
+
+class threads : public runtime_test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        runtime_test::SetUp();
+    }
+};
+
+TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
+    EXPECT_EXIT(
+        {
+            timer_event_record& timer = timer_event_table[0];
+            timer.handler = 1;
+            timer.state = 1;
+            timer.interval = 0.02;
+            std::thread(timer_thread_entry).detach();
+            if (!wait_until([&] { return timer.pending == 1; })) _exit(2);
+            if (event_pending != 1) _exit(3);
+            double started = timer.last_time;
+            timer.pending = 0;
+            if (!wait_until([&] { return timer.pending == 1; })) _exit(4);
+            if (timer.last_time < started + 0.02 - 1e-9) _exit(5); // one period later
+            timer_pause = 1;
+            if (!wait_until([] { return timer_pause == 2; })) _exit(6);
+            timer_pause = 0;
+            stop_requested = 1;
+            if (!wait_until([] { return threads_finished == 2; })) _exit(7);
+            _exit(0);
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(threads, exit_path_waits_for_both_threads_and_ends_with_status_zero) {
+    EXPECT_EXIT(
+        {
+            // A program body running statements: its next hook call parks it.
+            std::thread([] {
+                for (uint32_t line = 1;; ++line) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    after_statement(line);
+                }
+            }).detach();
+            std::thread(timer_thread_entry).detach();
+            exit_path();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(threads, exit_path_sends_a_pending_printer_page) {
+    EXPECT_EXIT(
+        {
+            platform.print_page = [](const print_page_request&) {
+                std::fprintf(stderr, "page sent\n");
+                return true;
+            };
+            uint32_t mark = temporaries_mark();
+            printer_print_string(str_from_cstr("last words"), 1);
+            free_temporaries_above(mark);
+            if (printer_page_pending == 0) _exit(2);
+            std::thread([] { park_program_thread(); }).detach();
+            std::thread(timer_thread_entry).detach();
+            exit_path();
+        },
+        ExitedWithCode(0), "page sent");
+}
+
+TEST_F(threads, end_program_prompts_on_the_last_row_and_ends_after_one_key) {
+    EXPECT_EXIT(
+        {
+            store_key('x', 0x2D); // typed before the prompt: discarded
+            std::thread([] { end_program(); }).detach();
+            if (!wait_until([] { return key_buffer_empty(); })) _exit(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (exit_requested != 0) _exit(3);
+            if (display_row_text(25, 25) != "Press any key to continue") _exit(4);
+            store_key('a', 0x1E);
+            if (!wait_until([] { return exit_requested == 1 && (threads_finished & 1); })) _exit(5);
+            _exit(0);
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(threads, a_stop_during_the_end_prompt_parks_without_a_key) {
+    EXPECT_EXIT(
+        {
+            std::thread([] { end_program(); }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            stop_requested = 1;
+            if (!wait_until([] { return (threads_finished & 1) != 0; })) _exit(2);
+            if (exit_requested != 0) _exit(3);
+            _exit(0);
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(threads, window_close_sets_bit_zero_of_the_close_requests) {
+    int before = close_requests;
+    close_requests = 2;
+    window_close_hook();
+    EXPECT_EQ(close_requests, 3);
+    close_requests = before;
+}
+
+} // namespace
