@@ -2,6 +2,7 @@
 // then the pixel rows, top first, in a form that depends on the page's bits per pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -48,54 +49,80 @@ inline void write_block_word(uint8_t* at, uint32_t value) {
     at[1] = uint8_t(value >> 8);
 }
 
-// Pixel `column` of a row that starts at `row`; plane_bytes = ceil(w / 8) for 4 bits.
-inline uint32_t read_block_pixel(const uint8_t* row, uint32_t bits, int64_t plane_bytes,
-                                 int64_t column) {
+// Unpacks one row of w pixels into their values.
+inline void decode_block_row(const uint8_t* row, uint32_t bits, int64_t w, uint32_t* values) {
     switch (bits) {
     case 1:
-        return (row[column / 8] >> (7 - column % 8)) & 1;
+        for (int64_t c = 0; c < w; ++c)
+            values[c] = (row[c / 8] >> (7 - c % 8)) & 1;
+        break;
     case 2:
-        return (row[column / 4] >> (6 - 2 * (column % 4))) & 3;
+        for (int64_t c = 0; c < w; ++c)
+            values[c] = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
+        break;
     case 4: {
-        const int64_t byte = column / 8;
-        const int shift = int(7 - column % 8);
-        uint32_t value = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            value |= uint32_t((row[plane * plane_bytes + byte] >> shift) & 1) << plane;
-        return value;
+        const int64_t plane_bytes = (w + 7) / 8;
+        for (int64_t byte = 0; byte < plane_bytes; ++byte) {
+            const uint32_t p0 = row[byte], p1 = row[plane_bytes + byte];
+            const uint32_t p2 = row[2 * plane_bytes + byte], p3 = row[3 * plane_bytes + byte];
+            const int64_t end = std::min<int64_t>(8, w - 8 * byte);
+            for (int64_t bit = 0; bit < end; ++bit) {
+                const int shift = int(7 - bit);
+                values[8 * byte + bit] = ((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
+                                         (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3);
+            }
+        }
+        break;
     }
     case 8:
-        return row[column];
-    default: {
-        uint32_t word = 0;
-        std::memcpy(&word, row + 4 * column, 4);
-        return word;
-    }
+        for (int64_t c = 0; c < w; ++c)
+            values[c] = row[c];
+        break;
+    default:
+        std::memcpy(values, row, size_t(4 * w));
+        break;
     }
 }
 
-// Stores a pixel into a row whose bytes were cleared first (bits are only set).
-inline void store_block_pixel(uint8_t* row, uint32_t bits, int64_t plane_bytes, int64_t column,
-                              uint32_t value) {
+// Packs w pixel values (already masked to the bits) into one row; padding bits are 0.
+inline void encode_block_row(const uint32_t* values, uint32_t bits, int64_t w, uint8_t* row) {
     switch (bits) {
     case 1:
-        row[column / 8] |= uint8_t((value & 1) << (7 - column % 8));
+        std::memset(row, 0, size_t((w + 7) / 8));
+        for (int64_t c = 0; c < w; ++c)
+            row[c / 8] |= uint8_t((values[c] & 1) << (7 - c % 8));
         break;
     case 2:
-        row[column / 4] |= uint8_t((value & 3) << (6 - 2 * (column % 4)));
+        std::memset(row, 0, size_t((2 * w + 7) / 8));
+        for (int64_t c = 0; c < w; ++c)
+            row[c / 4] |= uint8_t((values[c] & 3) << (6 - 2 * (c % 4)));
         break;
     case 4: {
-        const int64_t byte = column / 8;
-        const int shift = int(7 - column % 8);
-        for (int plane = 0; plane < 4; ++plane)
-            row[plane * plane_bytes + byte] |= uint8_t(((value >> plane) & 1) << shift);
+        const int64_t plane_bytes = (w + 7) / 8;
+        for (int64_t byte = 0; byte < plane_bytes; ++byte) {
+            uint32_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+            const int64_t end = std::min<int64_t>(8, w - 8 * byte);
+            for (int64_t bit = 0; bit < end; ++bit) {
+                const uint32_t v = values[8 * byte + bit];
+                const int shift = int(7 - bit);
+                p0 |= (v & 1) << shift;
+                p1 |= ((v >> 1) & 1) << shift;
+                p2 |= ((v >> 2) & 1) << shift;
+                p3 |= ((v >> 3) & 1) << shift;
+            }
+            row[byte] = uint8_t(p0);
+            row[plane_bytes + byte] = uint8_t(p1);
+            row[2 * plane_bytes + byte] = uint8_t(p2);
+            row[3 * plane_bytes + byte] = uint8_t(p3);
+        }
         break;
     }
     case 8:
-        row[column] = uint8_t(value);
+        for (int64_t c = 0; c < w; ++c)
+            row[c] = uint8_t(values[c]);
         break;
     default:
-        std::memcpy(row + 4 * column, &value, 4);
+        std::memcpy(row, values, size_t(4 * w));
         break;
     }
 }

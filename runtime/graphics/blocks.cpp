@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,18 +33,47 @@ uint32_t page_pixel(const image_record& page, int64_t x, int64_t y) {
     return reinterpret_cast<const uint32_t*>(page.pixels)[index];
 }
 
-uint32_t combine(int32_t action, uint32_t dest, uint32_t value, uint32_t colour_mask) {
+// One row of pixel values, reused between calls (blocks are handled on the program thread).
+uint32_t* row_values(int64_t w) {
+    static std::vector<uint32_t> values;
+    if (values.size() < size_t(w)) values.resize(size_t(w));
+    return values.data();
+}
+
+// Combines `count` values with the destination pixels that follow `dest`.
+template <typename Pixel, typename Combine>
+void place_row(Pixel* dest, const uint32_t* values, int64_t count, bool keyed, uint32_t key,
+               Combine combine) {
+    for (int64_t c = 0; c < count; ++c) {
+        const uint32_t v = values[c];
+        if (keyed && v == key) continue;
+        dest[c] = Pixel(combine(uint32_t(dest[c]), v));
+    }
+}
+
+template <typename Pixel>
+void place_row_with_action(Pixel* dest, const uint32_t* values, int64_t count, bool keyed,
+                           uint32_t key, int32_t action, uint32_t colour_mask) {
     switch (action) {
     case PUT_PSET:
-        return value;
+        place_row(dest, values, count, keyed, key, [](uint32_t, uint32_t v) { return v; });
+        break;
     case PUT_PRESET:
-        return ~value & colour_mask;
+        place_row(dest, values, count, keyed, key,
+                  [colour_mask](uint32_t, uint32_t v) { return ~v & colour_mask; });
+        break;
     case PUT_AND:
-        return dest & value;
+        place_row(dest, values, count, keyed, key,
+                  [colour_mask](uint32_t d, uint32_t v) { return d & v & colour_mask; });
+        break;
     case PUT_OR:
-        return dest | value;
-    default:
-        return dest ^ value; // XOR, also when no action is given
+        place_row(dest, values, count, keyed, key,
+                  [colour_mask](uint32_t d, uint32_t v) { return (d | v) & colour_mask; });
+        break;
+    default: // XOR, also when no action is given
+        place_row(dest, values, count, keyed, key,
+                  [colour_mask](uint32_t d, uint32_t v) { return (d ^ v) & colour_mask; });
+        break;
     }
 }
 
@@ -90,20 +120,19 @@ void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
 
     const uint32_t outside = off_page_colour & page->colour_mask;
     const int64_t row_bytes = block_row_bytes(bits, w);
-    const int64_t plane_bytes = (w + 7) / 8;
     write_block_word(view->data, uint32_t(width_word));
     write_block_word(view->data + 2, uint32_t(h));
     uint8_t* rows = view->data + BLOCK_HEADER_BYTES;
-    std::memset(rows, 0, size_t(h * row_bytes)); // padding bits stay 0
+    uint32_t* values = row_values(w);
     for (int64_t r = 0; r < h; ++r) {
-        uint8_t* row = rows + r * row_bytes;
         const int64_t y = py1 + r;
+        const bool row_on_page = y >= 0 && y < page->height;
         for (int64_t c = 0; c < w; ++c) {
             const int64_t x = px1 + c;
-            const bool on_page = x >= 0 && y >= 0 && x < page->width && y < page->height;
-            store_block_pixel(row, bits, plane_bytes, c,
-                              on_page ? page_pixel(*page, x, y) : outside);
+            values[c] =
+                row_on_page && x >= 0 && x < page->width ? page_pixel(*page, x, y) : outside;
         }
+        encode_block_row(values, bits, w, rows + r * row_bytes);
     }
 }
 
@@ -147,27 +176,23 @@ void put_block(float x, float y, array_view_record* view, int32_t action, uint32
     const bool keyed = mask & PUT_KEY_COLOUR;
     const uint32_t key = key_colour & page->colour_mask;
     const int64_t row_bytes = block_row_bytes(bits, w);
-    const int64_t plane_bytes = (w + 7) / 8;
     // Only the columns and rows that land on the page (all of them without the clip bit).
     const int64_t first_c = std::max<int64_t>(0, -px);
     const int64_t last_c = std::min<int64_t>(w, int64_t(page->width) - px);
     const int64_t first_r = std::max<int64_t>(0, -py);
     const int64_t last_r = std::min<int64_t>(h, int64_t(page->height) - py);
+    if (first_c >= last_c) return;
     const uint8_t* rows = view->data + BLOCK_HEADER_BYTES;
+    uint32_t* values = row_values(w);
     for (int64_t r = first_r; r < last_r; ++r) {
-        const uint8_t* row = rows + r * row_bytes;
-        const size_t line = size_t(py + r) * page->width;
-        for (int64_t c = first_c; c < last_c; ++c) {
-            const uint32_t v = read_block_pixel(row, bits, plane_bytes, c);
-            if (keyed && v == key) continue;
-            const size_t index = line + size_t(px + c);
-            if (page->bytes_per_pixel == 1) {
-                uint8_t& d = page->pixels[index];
-                d = uint8_t(combine(action, d, v, page->colour_mask) & page->colour_mask);
-            } else {
-                uint32_t& d = reinterpret_cast<uint32_t*>(page->pixels)[index];
-                d = combine(action, d, v, page->colour_mask);
-            }
-        }
+        decode_block_row(rows + r * row_bytes, bits, w, values);
+        const size_t first_pixel = size_t(py + r) * page->width + size_t(px + first_c);
+        if (page->bytes_per_pixel == 1)
+            place_row_with_action(page->pixels + first_pixel, values + first_c, last_c - first_c,
+                                  keyed, key, action, page->colour_mask);
+        else
+            place_row_with_action(reinterpret_cast<uint32_t*>(page->pixels) + first_pixel,
+                                  values + first_c, last_c - first_c, keyed, key, action,
+                                  page->colour_mask);
     }
 }
