@@ -147,7 +147,7 @@ TEST_F(drill_statistics_test, ListRowsAtTwentyWaitForAKeyPerItem) {
     type_keys("xxx"); // items 5, 6 and 7 wait too; from item 8 on the count is past 20
     // Items 4..7 each restarted at row 7; the question lands over the old list headers.
     std::vector<std::string> rows = screen_rows();
-    EXPECT_EQ(rows[7].substr(0, print_question.size()), print_question);
+    EXPECT_EQ(rows[8].substr(0, print_question.size()), print_question);
     EXPECT_EQ(drill.list_rows, 21.0f);
 }
 
