@@ -73,13 +73,17 @@ glyph_end print_glyph(uint8_t c, bool may_hold) {
     draw_character(page, c);
     // A full printer line has been ended in place of this glyph's cursor step.
     if (printer_rules_apply() && printer_glyph_drawn()) return glyph_end::wrapped;
-    page->cursor_x++;
-    if (page->cursor_x <= text_columns(page)) return glyph_end::moved;
+    // The frame builder reads the cursor meanwhile: it only ever sees a cell of the page.
+    const int32_t columns = text_columns(page);
+    if (page->cursor_x + 1 <= columns) {
+        page->cursor_x = int16_t(page->cursor_x + 1);
+        return glyph_end::moved;
+    }
     if (!may_hold) {
         print_newline();
         return glyph_end::wrapped;
     }
-    page->cursor_x = int16_t(text_columns(page));
+    page->cursor_x = int16_t(columns);
     page->hold_cursor = 1;
     return glyph_end::held;
 }
@@ -110,10 +114,11 @@ bool act_on_control_code(uint8_t c) {
     switch (c) {
     case 28: // cursor right
         if (page->cursor_y < page->bottom_row || page->cursor_x < columns) {
-            page->cursor_x++;
-            if (page->cursor_x > columns) {
-                page->cursor_y++;
+            if (page->cursor_x < columns) {
+                page->cursor_x = int16_t(page->cursor_x + 1);
+            } else {
                 page->cursor_x = 1;
+                page->cursor_y = int16_t(page->cursor_y + 1);
             }
         }
         if (printer_rules_apply()) printer_cursor_code(c);
@@ -122,10 +127,11 @@ bool act_on_control_code(uint8_t c) {
         if (!(page->cursor_x == 1 &&
               (page->cursor_y == page->top_row || page->cursor_y > page->bottom_row)) &&
             !(page->cursor_x == 1 && page->cursor_y <= 1)) {
-            page->cursor_x--;
-            if (page->cursor_x < 1) {
+            if (page->cursor_x > 1) {
+                page->cursor_x = int16_t(page->cursor_x - 1);
+            } else {
+                page->cursor_y = int16_t(page->cursor_y - 1);
                 page->cursor_x = int16_t(columns);
-                page->cursor_y--;
             }
         }
         if (printer_rules_apply()) printer_cursor_code(c);
@@ -198,9 +204,11 @@ void print_newline() {
     }
     const bool printer = printer_rules_apply();
     if (printer) printer_line_ended();
-    page->cursor_y++;
     page->cursor_x = 1;
-    if (page->cursor_y <= page->bottom_row) return;
+    if (page->cursor_y + 1 <= page->bottom_row) {
+        page->cursor_y = int16_t(page->cursor_y + 1);
+        return;
+    }
     if (printer) {
         // A full printer page goes to the printer and starts afresh instead of scrolling.
         printer_page_full();

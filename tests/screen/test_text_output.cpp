@@ -286,8 +286,14 @@ TEST_F(print_test, NothingHappensWhileAnErrorIsPending) {
     print_newline();
     print_next_zone();
     clear_screen(0, 0, 0);
+    locate_cursor(5, 5, 1, 0, 0, 7);
+    set_text_viewport(2, 3, 1);
+    print_wrap_check(str(std::string(90, 'x')));
+    EXPECT_EQ(tab_string(40)->length, 0);
     EXPECT_EQ(row_text(1).substr(0, 4), "AB  ");
     expect_cursor(3, 1);
+    EXPECT_EQ(page()->top_row, 1);
+    EXPECT_EQ(page()->cursor_visible, 0);
 }
 
 } // namespace
