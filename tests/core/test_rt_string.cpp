@@ -1,12 +1,15 @@
 #include "runtime/core/rt_string.h"
 
 #include "platform/platform.h"
+#include "runtime/core/string_storage.h"
 #include "runtime/display/legacy_memory.h"
 #include "tests/core/string_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -278,4 +281,52 @@ TEST_F(string_test, a_full_data_block_is_fatal_error_513) {
             str_new_in_data_block(65536, true);
         },
         testing::ExitedWithCode(0), "Critical Error #13\\|Out of memory");
+}
+
+TEST_F(string_test, a_full_pool_list_is_packed_before_it_grows) {
+    string_list& list = string_pool.list;
+    uint32_t capacity = list.capacity;
+    ASSERT_GT(capacity - list.count, 1000u);
+    // One kept string for every three temporaries, until the list is full.
+    std::vector<rt_string*> kept;
+    for (uint32_t i = 0; list.count < capacity; ++i) {
+        if (i % 4 == 0) {
+            kept.push_back(pool_string(std::to_string(i), false));
+        } else {
+            str_new(1, true);
+        }
+    }
+    free_temporaries_above(mark);
+    while (list.count < capacity)
+        kept.push_back(pool_string("last", false));
+
+    rt_string* extra = pool_string("extra", false);
+    EXPECT_EQ(list.capacity, capacity);
+    EXPECT_LT(list.count, capacity / 2);
+    EXPECT_EQ(list.slots[extra->area_index], extra);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        ASSERT_EQ(list.slots[kept[k]->area_index], kept[k]);
+        if (k + 1 < kept.size()) {
+            ASSERT_LT(kept[k]->area_index, kept[k + 1]->area_index);
+        }
+    }
+    EXPECT_EQ(text_of(kept[1]), "4");
+    str_free(extra);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        str_free(*it);
+}
+
+TEST_F(string_test, lists_double_when_every_slot_is_live) {
+    uint32_t pool_capacity = string_pool.list.capacity;
+    uint32_t temporary_capacity = temporary_list.capacity;
+    uint32_t wanted = std::max(pool_capacity, temporary_capacity) + 10;
+    std::vector<rt_string*> made;
+    for (uint32_t i = 0; i < wanted; ++i)
+        made.push_back(str_new(0, true));
+    EXPECT_EQ(string_pool.list.capacity, 2 * pool_capacity);
+    EXPECT_EQ(temporary_list.capacity, 2 * temporary_capacity);
+    EXPECT_EQ(temporaries_mark(), mark + wanted);
+    EXPECT_EQ(made.back()->temp_index, mark + wanted - 1);
+    free_temporaries_above(mark);
+    EXPECT_EQ(temporaries_mark(), mark);
 }
