@@ -2,6 +2,9 @@
 #pragma once
 
 [[noreturn]] void run_drill();
+// Everything before the first title screen: key trap, display configuration, digit images
+// and the ruled band.
+void drill_startup();
 void capture_digit_images();
 void build_ruled_band();
 void draw_micrometer();

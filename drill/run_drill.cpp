@@ -58,7 +58,7 @@ void capture_digit_images() {
     drill.digit = 0;                                                            end_stmt(156);
 }
 
-void run_drill() {
+void drill_startup() {
     statement_mark = temporaries_mark();
     create_drill_variables();
 
@@ -76,7 +76,10 @@ void run_drill() {
     create_image_arrays();
     capture_digit_images();
     build_ruled_band();
+}
 
+void run_drill() {
+    drill_startup();
     for (;;) {
         title_screen();
         enter_student_name();
