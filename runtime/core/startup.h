@@ -130,3 +130,6 @@ void init_device_table();
 void init_launch_environment(int argc, char** argv);
 // Waits for the next wall-clock second and sets clock_at_start and day_ms_at_start.
 void init_time_base();
+// True at start-up. Test programs that build the runtime state in many short processes may
+// clear it to skip the wait of up to a second; the base then lies within the current second.
+extern bool start_up_waits_for_second;

@@ -62,7 +62,16 @@ void sleep_one_ms() {
 
 } // namespace
 
+bool start_up_waits_for_second = true;
+
 void init_time_base() {
+    if (!start_up_waits_for_second) {
+        long long second = system_wall_seconds();
+        clock_at_start = ms_clock();
+        int day_ms = system_local_day_ms(second < 0 ? 0 : second);
+        day_ms_at_start = day_ms < 0 ? 0 : day_ms;
+        return;
+    }
     time_base_sources sources;
     sources.wall_seconds = system_wall_seconds;
     sources.clock_ms = ms_clock;

@@ -54,6 +54,7 @@ class threads : public runtime_test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        start_up_waits_for_second = false; // many short child processes
         runtime_test::SetUp();
     }
 };

@@ -26,6 +26,7 @@ template <int index> void note_call() {
 class key_traps : public runtime_test {
   protected:
     void SetUp() override {
+        start_up_waits_for_second = false;
         runtime_test::SetUp();
         reset_key_records();
     }

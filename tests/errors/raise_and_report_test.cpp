@@ -18,6 +18,7 @@ class errors : public runtime_test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        start_up_waits_for_second = false; // many short child processes
         runtime_test::SetUp();
         headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
     }
