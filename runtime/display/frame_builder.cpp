@@ -341,6 +341,28 @@ cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height) {
     return cursor_rows{height - height / 2, height - 1};
 }
 
+frame_slot* take_newest_frame(bool& slot_changed) {
+    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    frame_slot* shown = nullptr;
+    for (frame_slot& slot : frame_slots)
+        if (slot.state == FRAME_SHOWN) shown = &slot;
+    const int64_t shown_number = shown != nullptr ? shown->number : 0;
+    frame_slot* newest = nullptr;
+    for (frame_slot& slot : frame_slots)
+        if (slot.state == FRAME_READY && slot.number > shown_number &&
+            (newest == nullptr || slot.number > newest->number))
+            newest = &slot;
+    if (newest == nullptr) newest = shown;
+    slot_changed = newest != shown;
+    if (newest == nullptr || !slot_changed) return newest;
+    for (frame_slot& slot : frame_slots)
+        if ((slot.state == FRAME_READY || slot.state == FRAME_SHOWN) &&
+            slot.number < newest->number)
+            slot.state = FRAME_FREE;
+    newest->state = FRAME_SHOWN;
+    return newest;
+}
+
 void reset_frame_slots() {
     std::lock_guard<std::mutex> guard(frame_slot_lock);
     for (frame_slot& slot : frame_slots) {

@@ -42,6 +42,10 @@ struct cursor_rows {
 cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height);
 
 void reset_frame_slots(); // start-up step 1
+// The renderer's hand-over: the newest ready frame newer than the shown one becomes shown
+// and every older ready or shown slot is freed. Returns the slot to draw (null before the
+// first frame) and tells whether it is another slot than the one shown before.
+frame_slot* take_newest_frame(bool& slot_changed);
 void build_frame();
 void display_thread_entry();
 // One pass of the display loop (without the sleeps), for tests.

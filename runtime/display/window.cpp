@@ -52,31 +52,6 @@ void alert(const std::string& text) {
         platform.message_box("Alert", text.c_str(), MESSAGE_BOX_OK);
 }
 
-// The hand-over: the newest ready frame newer than the shown one becomes shown and every
-// older ready or shown slot is freed. Returns the slot to draw (or null) and whether it
-// is another slot than last time.
-frame_slot* take_newest_frame(bool& slot_changed) {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
-    frame_slot* shown = nullptr;
-    for (frame_slot& slot : frame_slots)
-        if (slot.state == FRAME_SHOWN) shown = &slot;
-    const int64_t shown_number = shown != nullptr ? shown->number : 0;
-    frame_slot* newest = nullptr;
-    for (frame_slot& slot : frame_slots)
-        if (slot.state == FRAME_READY && slot.number > shown_number &&
-            (newest == nullptr || slot.number > newest->number))
-            newest = &slot;
-    if (newest == nullptr) newest = shown;
-    slot_changed = newest != shown;
-    if (newest == nullptr || !slot_changed) return newest;
-    for (frame_slot& slot : frame_slots)
-        if ((slot.state == FRAME_READY || slot.state == FRAME_SHOWN) &&
-            slot.number < newest->number)
-            slot.state = FRAME_FREE;
-    newest->state = FRAME_SHOWN;
-    return newest;
-}
-
 int32_t next_power_of_two(int32_t n) {
     int32_t p = 1;
     while (p < n)
