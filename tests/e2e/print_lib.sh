@@ -1,0 +1,113 @@
+# Shared steps of the printing tests: a private X server and CUPS server, the printing
+# program body, and reading the PDFs that arrive.
+# Source with BUILD_DIR set. Everything started here is stopped on exit.
+
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=cups_lib.sh
+source "$E2E_DIR/cups_lib.sh"
+
+PRINT_BODY="$BUILD_DIR/tests/e2e_print_body"
+PAGE_TEXT="$BUILD_DIR/tests/e2e_page_text"
+XVFB_PID=""
+WORK_DIR="$(mktemp -d /tmp/micrometro-print.XXXXXX)"
+failures=0
+
+print_cleanup() {
+    cups_stop
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK_DIR"
+}
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+start_x() {
+    local display_number=$((200 + RANDOM % 500))
+    while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
+        display_number=$((display_number + 1))
+    done
+    Xvfb ":$display_number" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$display_number"
+    local i
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "no X server"
+    return 1
+}
+
+# Both servers up, cleaned on exit. An optional PPD gives the PDF queue other margins.
+start_servers() {
+    [ -x "$PRINT_BODY" ] || { echo "missing $PRINT_BODY"; exit 1; }
+    [ -x "$PAGE_TEXT" ] || { echo "missing $PAGE_TEXT"; exit 1; }
+    start_x || exit 1
+    cups_start "$@" || exit 1
+    # cups_start put its own trap in place; ours stops both servers.
+    trap print_cleanup EXIT
+}
+
+# run_body SECONDS ARGS...: runs the printing program body with ARGS; it must end by
+# itself (status 0) within SECONDS. Its standard output is in $WORK_DIR/body.out.
+run_body() {
+    local limit=$1
+    shift
+    local status=0
+    timeout "$limit" "$PRINT_BODY" "$@" >"$WORK_DIR/body.out" 2>"$WORK_DIR/body.err" || status=$?
+    if [ "$status" -ne 0 ]; then
+        fail "program body $* ended with status $status (124: still running after ${limit}s)"
+        cat "$WORK_DIR/body.err"
+        return 1
+    fi
+}
+
+# Epoch milliseconds of the last printed line, and start and duration of the sends.
+printed_ms() { awk '/^printed /{print $2}' "$WORK_DIR/body.out"; }
+page_lines() { grep '^page ' "$WORK_DIR/body.out" || true; }
+
+# file_ms PATH: modification time in epoch milliseconds.
+file_ms() { echo $(($(stat -c %.3Y "$1" | tr -d .))); }
+
+# sheet_text PDF PAGE WIDTH LENGTH LEFT TOP RIGHT BOTTOM: renders one page of the PDF
+# exactly (1-bit images stay sharp) and prints its text rows, ink box and grey count.
+sheet_text() {
+    local pdf=$1 page=$2
+    shift 2
+    local pgm="$WORK_DIR/sheet.pgm"
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage="$page" \
+        -dLastPage="$page" -sOutputFile="$pgm" "$pdf" || return 1
+    "$PAGE_TEXT" "$pgm" "$@"
+}
+
+pdf_pages() { gs -q -dNODISPLAY -dNOSAFER -c "($1) (r) file runpdfbegin pdfpagecount = quit"; }
+
+# expect_rows TEXT_FILE FIRST LINE...: rows FIRST, FIRST+1, ... read as the given lines.
+expect_rows() {
+    local file=$1 row=$2
+    shift 2
+    local line
+    for line in "$@"; do
+        local got
+        got="$(sed -n "${row}p" "$file")"
+        if [ "$got" != "$line" ]; then
+            fail "row $row reads '$got', expected '$line'"
+            return 1
+        fi
+        row=$((row + 1))
+    done
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}

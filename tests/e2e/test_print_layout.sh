@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Line layout on paper and the exit flush: a line over 80 characters continues on the
+# next row, a comma moves to the next 14-column zone, and a program that ends two seconds
+# after printing still prints its page. Then the same on a queue with margins: the page
+# fills the printable area, not the sheet.
+# Usage: test_print_layout.sh PATH_TO_micrometro BUILD_DIR
+set -uo pipefail
+BUILD_DIR="$2"
+source "$(dirname "$0")/print_lib.sh"
+
+check_layout() {
+    local label=$1
+    shift
+    run_body 30 1 --ruler --long --comma --exit-after 2 || return 1
+    if ! cups_wait_pdfs 1 150; then
+        fail "$label: no PDF after the program ended"
+        return 1
+    fi
+    read -r _ send_start _ _ <<<"$(page_lines | head -n 1)"
+    local delay=$((send_start - $(printed_ms)))
+    [ "$delay" -lt 9000 ] && pass "$label: page sent at exit, ${delay} ms after the last line" ||
+        fail "$label: sent ${delay} ms after the last line, not at exit"
+    local pdf
+    pdf="$(cups_pdfs | head -n 1)"
+    sheet_text "$pdf" 1 "$@" >"$WORK_DIR/text"
+    local digits=""
+    for _ in $(seq 8); do digits+="0123456789"; done
+    expect_rows "$WORK_DIR/text" 1 "$(printf '#%.0s' $(seq 80))" "$digits" "0123456789" \
+        "A             B" "RIGA 01" && pass "$label: long line continues, comma zone at column 15"
+}
+
+start_servers
+check_layout "no margins" 21000 29700 0 0 0 0
+read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
+cups_stop
+
+# Margins of half an inch (36 pt) left and right and one inch (72 pt) top and bottom:
+# the printable area starts at device pixel (150, 300) and is 2180 pixels wide.
+sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "36 72 559 770"|' \
+    /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$WORK_DIR/margins.ppd"
+cups_start "$WORK_DIR/margins.ppd" || exit 1
+trap print_cleanup EXIT
+check_layout "margins" 21000 29700 1270 2540 1270 2540
+read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
+if [ $((left - 150)) -ge -2 ] && [ $((left - 150)) -le 2 ] && [ $((right - 2329)) -ge -2 ] &&
+    [ $((right - 2329)) -le 2 ] && [ $((top - 300)) -ge -2 ] && [ $((top - 300)) -le 2 ]; then
+    pass "margins: the page fills the printable area (ink $left..$right from row $top)"
+else
+    fail "margins: ink $left..$right from row $top, expected 150..2329 from row 300"
+fi
+finish

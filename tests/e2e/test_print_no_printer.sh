@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Without a printer the program behaves as with one: with a server that has no
+# destination, and with no server at all, the page is composed and "sent" after ten
+# seconds of silence, nothing is printed, no message appears, the program ends normally,
+# and the attempt returns at once.
+# Usage: test_print_no_printer.sh PATH_TO_micrometro BUILD_DIR
+set -uo pipefail
+BUILD_DIR="$2"
+source "$(dirname "$0")/print_lib.sh"
+start_servers
+
+check_quiet() {
+    local label=$1
+    # Ends 12 s after printing: past the idle flush, then through the exit path.
+    run_body 40 3 --exit-after 12 || return 1
+    local lines
+    lines="$(page_lines)"
+    if [ "$(echo "$lines" | grep -c .)" -ne 1 ]; then
+        fail "$label: pages handed to the printer: '$lines'"
+        return 1
+    fi
+    read -r _ _ send_ms result <<<"$lines"
+    [ "$result" = none ] || fail "$label: the printing service answered '$result'"
+    if awk -v ms="$send_ms" 'BEGIN { exit !(ms < 1000) }'; then
+        pass "$label: nothing to print, answered in $send_ms ms"
+    else
+        fail "$label: the attempt took $send_ms ms"
+    fi
+    return 0
+}
+
+cups_remove_default
+check_quiet "server without destinations"
+sleep 2
+[ "$(cups_pdfs | wc -l)" -eq 0 ] || fail "a PDF was made without a destination"
+
+socket="$CUPS_SERVER"
+cups_stop
+export CUPS_SERVER="$socket"
+check_quiet "server stopped"
+finish

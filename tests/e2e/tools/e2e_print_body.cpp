@@ -1,0 +1,122 @@
+// A program body for the printing tests, run on the real runtime with the desktop
+// platform (window, CUPS): prints numbered lines to the printer, then waits.
+//
+//   e2e_print_body LINES [--ruler] [--long] [--comma] [--exit-after SECONDS]
+//
+//   LINES          printer lines "RIGA nn" (after the extra lines below)
+//   --ruler        first line: 80 full blocks, ink across the whole printed width
+//   --long         a line of 90 digits, which continues on the next row
+//   --comma        "A", a comma, "B": B lands in the next 14-column zone (column 15)
+//   --exit-after   ends the program that many seconds after the last line (as the
+//                  close keys do); otherwise it waits until the window is closed
+//
+// On standard output: "printed EPOCH_MS" after the last line, and for every page handed
+// to the printing service "page EPOCH_MS_START DURATION_MS sent|none".
+#include "platform/desktop_services.h"
+#include "platform/platform.h"
+#include "runtime/core/rt_string.h"
+#include "runtime/core/startup.h"
+#include "runtime/errors/errors.h"
+#include "runtime/printer/printer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int line_count = 0;
+bool ruler = false;
+bool long_line = false;
+bool comma = false;
+double exit_after = -1;
+
+int64_t epoch_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool timed_print_page(const print_page_request& page) {
+    int64_t start = epoch_ms();
+    auto begin = std::chrono::steady_clock::now();
+    bool sent = cups_print_page(page);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("page %lld %.1f %s\n", static_cast<long long>(start), ms, sent ? "sent" : "none");
+    std::fflush(stdout);
+    return sent;
+}
+
+// One printer print statement; `stay` leaves the line open (a trailing comma follows).
+void lprint(const std::string& text, bool stay = false) {
+    uint32_t mark = temporaries_mark();
+    printer_list_active = 1;
+    printer_print_string(str_literal(text.data(), int32_t(text.size())), 0);
+    if (!stay) printer_print_string(empty_string, 1);
+    printer_list_active = 0;
+    free_temporaries_above(mark);
+    after_statement(1);
+}
+
+void print_body() {
+    // The 80th block ends the printer line by itself.
+    if (ruler) lprint(std::string(80, char(219)), true);
+    if (long_line) {
+        std::string digits;
+        for (int i = 0; i < 90; ++i)
+            digits += char('0' + i % 10);
+        lprint(digits);
+    }
+    if (comma) {
+        lprint("A", true);
+        printer_list_active = 1;
+        printer_next_zone();
+        printer_list_active = 0;
+        lprint("B");
+    }
+    for (int n = 1; n <= line_count; ++n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "RIGA %02d", n);
+        lprint(text);
+    }
+    std::printf("printed %lld\n", static_cast<long long>(epoch_ms()));
+    std::fflush(stdout);
+    auto printed = std::chrono::steady_clock::now();
+    for (;;) {
+        if (stop_requested.load() != 0) park_program_thread();
+        double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
+        if (exit_after >= 0 && waited >= exit_after) {
+            exit_requested = 1;
+            park_program_thread();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s LINES [--ruler] [--long] [--comma] [--exit-after S]\n",
+                     argv[0]);
+        return 2;
+    }
+    line_count = std::atoi(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ruler") == 0) ruler = true;
+        if (std::strcmp(argv[i], "--long") == 0) long_line = true;
+        if (std::strcmp(argv[i], "--comma") == 0) comma = true;
+        if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc)
+            exit_after = std::atof(argv[++i]);
+    }
+    use_desktop_platform();
+    platform.print_page = timed_print_page;
+    program_body = print_body;
+    return runtime_main(1, argv);
+}
