@@ -10,24 +10,45 @@
 
 namespace {
 
-std::mutex keyboard_connection_lock;
-Display* keyboard_display = nullptr;
-bool keyboard_display_tried = false;
+struct keyboard_connection {
+    Display* display = nullptr;
+    bool tried = false;
+    Atom caps_lock = None;
+    Atom num_lock = None;
+    Atom scroll_lock = None;
+};
 
-Display* keyboard_connection() {
-    if (!keyboard_display_tried) {
-        keyboard_display_tried = true;
-        // Without Xkb on the server the lock states read as off; held keys still work.
-        keyboard_display = XOpenDisplay(nullptr);
+std::mutex keyboard_connection_lock;
+keyboard_connection connection;
+
+// Opened on first use; without a display every state reads as off.
+Display* open_connection() {
+    if (!connection.tried) {
+        connection.tried = true;
+        connection.display = XOpenDisplay(nullptr);
+        if (connection.display != nullptr) {
+            // Indicator names the server does not know stay None and read as off.
+            connection.caps_lock = XInternAtom(connection.display, "Caps Lock", True);
+            connection.num_lock = XInternAtom(connection.display, "Num Lock", True);
+            connection.scroll_lock = XInternAtom(connection.display, "Scroll Lock", True);
+        }
     }
-    return keyboard_display;
+    return connection.display;
 }
 
-bool indicator_on(Display* display, const char* name) {
-    Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return false;
+// Mapping changes reach every client; keep the key-code lookup current with them.
+void follow_mapping_changes(Display* display) {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
+    }
+}
+
+bool indicator_on(Display* display, Atom name) {
+    if (name == None) return false;
     Bool on = False;
-    if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return false;
+    if (!XkbGetNamedIndicator(display, name, nullptr, &on, nullptr, nullptr)) return false;
     return on != False;
 }
 
@@ -42,12 +63,13 @@ bool key_held(Display* display, const char keys[32], KeySym symbol) {
 keyboard_snapshot x11_read_keyboard() {
     std::lock_guard<std::mutex> guard(keyboard_connection_lock);
     keyboard_snapshot snapshot;
-    Display* display = keyboard_connection();
+    Display* display = open_connection();
     if (display == nullptr) return snapshot;
+    follow_mapping_changes(display);
 
-    snapshot.caps_lock_on = indicator_on(display, "Caps Lock");
-    snapshot.num_lock_on = indicator_on(display, "Num Lock");
-    snapshot.scroll_lock_on = indicator_on(display, "Scroll Lock");
+    snapshot.caps_lock_on = indicator_on(display, connection.caps_lock);
+    snapshot.num_lock_on = indicator_on(display, connection.num_lock);
+    snapshot.scroll_lock_on = indicator_on(display, connection.scroll_lock);
 
     char keys[32] = {};
     XQueryKeymap(display, keys);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The desktop message box under a private X server: found by its caption, answered with
-# the keys (Y, N, Enter, Escape) and with a mouse click.
+# The desktop services under a private X server: the message box (found by its caption,
+# answered with the keys Y, N, Enter, Escape and with a mouse click) and the keyboard's
+# lock toggles and held modifiers.
 # Usage: test_message_box.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
 build_dir="$2"
 probe="$build_dir/tests/message_box_probe"
-[ -x "$probe" ] || { echo "missing $probe"; exit 1; }
+keys_probe="$build_dir/tests/keyboard_state_probe"
+for tool in "$probe" "$keys_probe"; do [ -x "$tool" ] || { echo "missing $tool"; exit 1; }; done
 
 display_number=$((200 + RANDOM % 500))
 while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
@@ -71,5 +73,23 @@ answer_sent() {
 }
 answer_sent
 
+# keys FIELD EXPECTED WHAT: one field (1-based) of the keyboard snapshot:
+# caps num scroll lshift rshift lctrl rctrl lalt ralt scroll_key
+keys() {
+  local got
+  got="$("$keys_probe" | cut -d' ' -f"$1")"
+  if [ "$got" = "$2" ]; then echo "ok: $3"; else
+    echo "FAIL: $3: field $1 is $got"; failures=$((failures + 1)); fi
+}
+[ "$("$keys_probe")" = "0 0 0 0 0 0 0 0 0 0" ] || { echo "FAIL: keyboard not idle"; failures=$((failures + 1)); }
+xdotool keydown Shift_L; keys 4 1 "left Shift held"; keys 5 0 "right Shift not held"
+xdotool keyup Shift_L; keys 4 0 "left Shift released"
+xdotool keydown Control_R; keys 7 1 "right Ctrl held"; xdotool keyup Control_R
+xdotool keydown Alt_L; keys 8 1 "left Alt held"; xdotool keyup Alt_L
+xdotool keydown Scroll_Lock; keys 10 1 "Scroll Lock key held"; xdotool keyup Scroll_Lock
+xdotool key Caps_Lock; keys 1 1 "Caps Lock on"
+xdotool key Caps_Lock; keys 1 0 "Caps Lock off again"
+xdotool key Num_Lock; keys 2 1 "Num Lock on"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "all message box checks passed"
+echo "all desktop service checks passed"
