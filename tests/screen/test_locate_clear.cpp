@@ -52,6 +52,10 @@ struct locate_error_case {
     uint32_t mask;
 };
 
+void PrintTo(const locate_error_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class locate_error_test : public text_page_test,
                           public ::testing::WithParamInterface<locate_error_case> {};
 
@@ -209,6 +213,10 @@ struct text_clear_case {
     uint32_t mask;
     const char* cleared_rows; // one letter per row: c cleared, k kept
 };
+
+void PrintTo(const text_clear_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class text_clear_test : public text_page_test,
                         public ::testing::WithParamInterface<text_clear_case> {};

@@ -21,7 +21,7 @@ void print_item(rt_string* s) {
 struct wrap_case {
     int column;
     int length;
-    bool new_line;
+    int new_line; // 1 when the check ends the line
 };
 
 class wrap_check_test : public text_page_test, public ::testing::WithParamInterface<wrap_case> {};
@@ -43,10 +43,10 @@ TEST_P(wrap_check_test, StartsANewLineWhenTheItemDoesNotFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(items, wrap_check_test,
-                         ::testing::Values(wrap_case{75, 6, false}, wrap_case{75, 7, true},
-                                           wrap_case{80, 1, false}, wrap_case{80, 2, true},
-                                           wrap_case{2, 79, false}, wrap_case{2, 80, true},
-                                           wrap_case{1, 200, false}, wrap_case{40, 0, false}));
+                         ::testing::Values(wrap_case{75, 6, 0}, wrap_case{75, 7, 1},
+                                           wrap_case{80, 1, 0}, wrap_case{80, 2, 1},
+                                           wrap_case{2, 79, 0}, wrap_case{2, 80, 1},
+                                           wrap_case{1, 200, 0}, wrap_case{40, 0, 0}));
 
 TEST_F(print_list_test, WrapCheckDoesNothingWhileTheCursorIsHeld) {
     use_text_page();
@@ -121,8 +121,8 @@ TEST_F(print_list_test, TabStringWithAPassedColumnEndsTheLine) {
 struct tab_string_case {
     int32_t n;
     int cursor_column;
-    int blanks; // blanks after the carriage return, or before column n
-    bool carriage_return;
+    int blanks;          // blanks after the carriage return, or before column n
+    int carriage_return; // 1 when the blanks follow a carriage return
 };
 
 class tab_string_test : public text_page_test,
@@ -140,12 +140,12 @@ TEST_P(tab_string_test, GivesTheBlanksToColumnN) {
 
 INSTANTIATE_TEST_SUITE_P(
     columns, tab_string_test,
-    ::testing::Values(tab_string_case{40, 30, 10, false}, tab_string_case{30, 30, 0, false},
-                      tab_string_case{80, 1, 79, false}, tab_string_case{25, 30, 24, true},
-                      tab_string_case{85, 1, 4, false},  // beyond the line: 85 mod 80
-                      tab_string_case{160, 10, 0, true}, // 160 mod 80 = 0, then 1
-                      tab_string_case{0, 1, 0, false}, tab_string_case{-5, 3, 0, true},
-                      tab_string_case{32767, 1, 46, false}, tab_string_case{-32768, 1, 0, false}));
+    ::testing::Values(tab_string_case{40, 30, 10, 0}, tab_string_case{30, 30, 0, 0},
+                      tab_string_case{80, 1, 79, 0}, tab_string_case{25, 30, 24, 1},
+                      tab_string_case{85, 1, 4, 0},   // beyond the line: 85 mod 80
+                      tab_string_case{160, 10, 0, 1}, // 160 mod 80 = 0, then 1
+                      tab_string_case{0, 1, 0, 0}, tab_string_case{-5, 3, 0, 1},
+                      tab_string_case{32767, 1, 46, 0}, tab_string_case{-32768, 1, 0, 0}));
 
 TEST_F(print_list_test, TabStringOutOfRangeIsOverflow) {
     use_text_page();

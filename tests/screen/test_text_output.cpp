@@ -157,9 +157,13 @@ TEST_F(print_test, GraphicsPageWrapsAndHoldsLikeATextPage) {
 struct cursor_code_case {
     const char* name;
     int column, row; // cursor before
-    uint8_t code;
+    int code;        // the control code printed
     int new_column, new_row;
 };
+
+void PrintTo(const cursor_code_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class cursor_code_test : public text_page_test,
                          public ::testing::WithParamInterface<cursor_code_case> {};
