@@ -417,14 +417,24 @@ void update_bios_key_flags() {
 
 // ---- Window library callbacks: the only place that reads its modifier state ----
 
-void keyboard_callback(unsigned char key, int, int) {
+namespace {
+
+int callback_modifiers(unsigned char key, bool down) {
     last_callback_modifiers = glutGetModifiers();
-    char_key_event(key & 0xFF, 1, last_callback_modifiers);
+    int modifiers = last_callback_modifiers;
+    if ((modifiers & KEY_MODIFIER_CTRL) != 0 && ctrl_character_from_named_key(key, down))
+        modifiers |= KEY_NAMED_KEY;
+    return modifiers;
+}
+
+} // namespace
+
+void keyboard_callback(unsigned char key, int, int) {
+    char_key_event(key & 0xFF, 1, callback_modifiers(key, true));
 }
 
 void keyboard_up_callback(unsigned char key, int, int) {
-    last_callback_modifiers = glutGetModifiers();
-    char_key_event(key & 0xFF, 0, last_callback_modifiers);
+    char_key_event(key & 0xFF, 0, callback_modifiers(key, false));
 }
 
 void special_callback(int key, int, int) {
@@ -443,10 +453,13 @@ void char_key_event(int key, int down, int modifiers) {
     // The window library folds Caps Lock into Shift; only a held Shift key counts here.
     const bool shift =
         (modifiers & KEY_MODIFIER_SHIFT) != 0 && (shift_held() || !held(KEY_CAPS_LOCK_ON));
+    if ((modifiers & KEY_MODIFIER_CTRL) != 0 && (modifiers & KEY_NAMED_KEY) != 0) {
+        if (key == 13) key = 10; // Ctrl+Enter gives line feed, as Enter's Ctrl column says
+    }
     if ((modifiers & KEY_MODIFIER_CTRL) != 0) {
         if (key == 10)
             key = 13;
-        else if (key >= 1 && key <= 26)
+        else if (key >= 1 && key <= 26 && (modifiers & KEY_NAMED_KEY) == 0)
             key += shift ? 64 : 96; // control characters become their letter again
     }
     if (key == 127) key = 0x5300; // the Delete key arrives as character 127

@@ -62,6 +62,9 @@ extern const std::array<key_translation_record, KEY_TRANSLATION_RECORDS> key_tra
 constexpr int KEY_MODIFIER_SHIFT = 1;
 constexpr int KEY_MODIFIER_CTRL = 2;
 constexpr int KEY_MODIFIER_ALT = 4;
+// Not a modifier: with Ctrl, the character came from Enter, Tab or Backspace itself and
+// not from Ctrl with the letter that gives the same control character (M, I, H).
+constexpr int KEY_NAMED_KEY = 8;
 void char_key_event(int key, int down, int modifiers);
 
 // Held keys with the accompanying native code (kept, never read back).

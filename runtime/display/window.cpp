@@ -319,7 +319,8 @@ void cycle_presentation() {
         if (full_screen_smooth_rule == -1 && smooth) continue;
         break;
     }
-    if (mode != full_screen_mode) full_screen_request = mode;
+    // A step back to the mode in force cancels a request still pending.
+    full_screen_request = mode != full_screen_mode ? mode : -1;
     presentation_mode = step;
     force_frame_rebuild = 1;
 }

@@ -20,6 +20,11 @@ void cycle_presentation();
 // window_close_hook (the window is never destroyed by the library); Pause and Ctrl+Break
 // reach the key handlers.
 void install_window_event_hooks();
+// With Ctrl held, Enter and Ctrl+M (Tab and Ctrl+I, Backspace and Ctrl+H) reach the
+// character callbacks as the same control character; the hooks remember which physical
+// key it was. True when the character callback now running came from Enter, Tab or
+// Backspace. Main thread.
+bool ctrl_character_from_named_key(unsigned char character, bool down);
 // Runs the window event loop for ever, handling counted close requests.
 [[noreturn]] void run_window_event_loop();
 

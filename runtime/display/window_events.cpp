@@ -36,6 +36,43 @@ KeyCode scroll_lock_keycode = 0;
 
 std::atomic<int> counted_closes{0};
 
+// Key events with Ctrl held whose character is ambiguous, in arrival order: which control
+// character the callback will see and whether a named key (Enter, Tab, Backspace) gave it.
+struct ctrl_character_event {
+    uint8_t character = 0;
+    bool down = false;
+    bool named = false;
+};
+struct ctrl_character_key {
+    KeySym symbol;
+    uint8_t character;
+    bool named;
+};
+constexpr ctrl_character_key ctrl_character_keys[] = {
+    {XK_Return, 13, true}, {XK_KP_Enter, 13, true}, {XK_Tab, 9, true}, {XK_BackSpace, 8, true},
+    {XK_m, 13, false},     {XK_i, 9, false},        {XK_h, 8, false},  {XK_j, 10, false}};
+constexpr int CTRL_KEY_COUNT = int(sizeof ctrl_character_keys / sizeof ctrl_character_keys[0]);
+KeyCode ctrl_character_keycodes[CTRL_KEY_COUNT] = {};
+constexpr int CTRL_EVENT_RING = 64;
+ctrl_character_event ctrl_events[CTRL_EVENT_RING];
+std::atomic<unsigned> ctrl_head{0};
+std::atomic<unsigned> ctrl_tail{0};
+
+void note_ctrl_character(const XEvent* event) {
+    if ((event->xkey.state & ControlMask) == 0) return;
+    for (int i = 0; i < CTRL_KEY_COUNT; ++i) {
+        if (ctrl_character_keycodes[i] == 0 || ctrl_character_keycodes[i] != event->xkey.keycode)
+            continue;
+        const unsigned tail = ctrl_tail.load(std::memory_order_relaxed);
+        if (tail - ctrl_head.load(std::memory_order_acquire) >= CTRL_EVENT_RING) return;
+        ctrl_events[tail % CTRL_EVENT_RING] = {ctrl_character_keys[i].character,
+                                               event->type == KeyPress,
+                                               ctrl_character_keys[i].named};
+        ctrl_tail.store(tail + 1, std::memory_order_release);
+        return;
+    }
+}
+
 // Key events taken by the hooks, in arrival order (written and read on the main thread;
 // atomics keep it sound should Xlib read the connection elsewhere).
 struct hooked_key {
@@ -76,13 +113,19 @@ void note_hooked_key(const XEvent* event) {
 
 Bool key_press_hook(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = previous_key_press(display, event, wire);
-    if (keep && event->type == KeyPress) note_hooked_key(event);
+    if (keep && event->type == KeyPress) {
+        note_hooked_key(event);
+        note_ctrl_character(event);
+    }
     return keep; // the window library still sees the key
 }
 
 Bool key_release_hook(Display* display, XEvent* event, xEvent* wire) {
     const Bool keep = previous_key_release(display, event, wire);
-    if (keep && event->type == KeyRelease) note_hooked_key(event);
+    if (keep && event->type == KeyRelease) {
+        note_hooked_key(event);
+        note_ctrl_character(event);
+    }
     return keep;
 }
 
@@ -106,6 +149,19 @@ void handle_hooked_keys() {
 
 } // namespace
 
+bool ctrl_character_from_named_key(unsigned char character, bool down) {
+    if (character != 8 && character != 9 && character != 10 && character != 13) return false;
+    // Events are met in the order the callbacks run; one that matches no callback (it
+    // produced none) is passed over.
+    unsigned head = ctrl_head.load(std::memory_order_relaxed);
+    while (head != ctrl_tail.load(std::memory_order_acquire)) {
+        const ctrl_character_event event = ctrl_events[head % CTRL_EVENT_RING];
+        ctrl_head.store(++head, std::memory_order_release);
+        if (event.character == character && event.down == down) return event.named;
+    }
+    return false;
+}
+
 void install_window_event_hooks() {
     Display* display = glXGetCurrentDisplay();
     if (display == nullptr || previous_client_message != nullptr) return;
@@ -115,6 +171,8 @@ void install_window_event_hooks() {
     break_keycode = XKeysymToKeycode(display, XK_Break);
     if (break_keycode == pause_keycode) break_keycode = 0; // Break is Ctrl+Pause
     scroll_lock_keycode = XKeysymToKeycode(display, XK_Scroll_Lock);
+    for (int i = 0; i < CTRL_KEY_COUNT; ++i)
+        ctrl_character_keycodes[i] = XKeysymToKeycode(display, ctrl_character_keys[i].symbol);
     previous_client_message = XESetWireToEvent(display, ClientMessage, client_message_hook);
     previous_key_press = XESetWireToEvent(display, KeyPress, key_press_hook);
     previous_key_release = XESetWireToEvent(display, KeyRelease, key_release_hook);
