@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,7 +67,12 @@ int runtime_main(int argc, char** argv) {
     display_thread_running = 1;
     std::thread(display_thread_entry).detach();
 
-    glutInit(&argc, argv);
+    // The window library removes the options it knows from the vector it is given; the
+    // program keeps its arguments exactly as received.
+    std::vector<char*> window_argv(argv, argv + argc);
+    window_argv.push_back(nullptr);
+    int window_argc = argc;
+    glutInit(&window_argc, window_argv.data());
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
     glutInitWindowSize(640, 400);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
