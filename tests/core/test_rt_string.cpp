@@ -330,3 +330,29 @@ TEST_F(string_test, lists_double_when_every_slot_is_live) {
     free_temporaries_above(mark);
     EXPECT_EQ(temporaries_mark(), mark);
 }
+
+TEST_F(string_test, assigning_to_a_read_only_view_never_writes_into_its_characters) {
+    static const char characters[] = "constant";
+    rt_string* view = str_literal(characters, 8);
+    str_assign(view, literal("short"));
+    EXPECT_EQ(text_of(view), "short");
+    EXPECT_STREQ(characters, "constant");
+    EXPECT_EQ(view->read_only, 0);
+}
+
+TEST_F(string_test, a_permanent_view_inside_the_data_block_gets_a_block_descriptor) {
+    uint32_t top_before = block_top;
+    uint8_t* address = data_block_base() + 300;
+    rt_string* view = str_over_memory(address, 6, false);
+    EXPECT_EQ(view->fixed_length, 1);
+    EXPECT_EQ(block_top, top_before - 4);
+    ASSERT_EQ(view->block_descriptor, data_block_base() + block_top);
+    EXPECT_EQ(block_word(view->block_descriptor), 6);
+    EXPECT_EQ(block_word(view->block_descriptor + 2), 300);
+
+    uint8_t outside[4] = {};
+    rt_string* elsewhere = str_over_memory(outside, 4, false);
+    EXPECT_EQ(elsewhere->block_descriptor, nullptr);
+    EXPECT_EQ(block_top, top_before - 4);
+    str_free(elsewhere);
+}
