@@ -45,7 +45,8 @@ void pause_frame_builder() {
     if (!pause_taken) return;
     int32_t running = 0;
     frame_pause.compare_exchange_strong(running, 1);
-    while (frame_pause.load(std::memory_order_acquire) != 2)
+    // A display thread that is ending the process builds no more frames and never answers.
+    while (frame_pause.load(std::memory_order_acquire) != 2 && stop_requested.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(0));
 }
 
