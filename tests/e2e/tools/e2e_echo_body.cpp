@@ -1,0 +1,82 @@
+// A test program on the real runtime and desktop platform: shows a line of text, echoes
+// every typed key on the screen and on standard output ("key N"), and has F1 trapped by a
+// handler that prints "F1 TRAPPED". A few keys are commands instead of being echoed:
+//   '9'  switches to screen mode 9 and prints a line there
+//   ','  hides the text cursor (so that a capture does not depend on the blink phase)
+//   '.'  writes the display page as a PNG to the file named by E2E_DUMP
+//   '_'  prints the millisecond clock on standard output ("clock N") and echoes a block
+#include "platform/platform.h"
+#include "runtime/core/rt_string.h"
+#include "runtime/core/startup.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/errors/errors.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/png_export.h"
+#include "runtime/screen/screen_statements.h"
+#include "runtime/screen/text_output.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void say(const char* format, int value = 0) {
+    std::printf(format, value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void print_text(const char* text, int32_t end_line) {
+    const uint32_t mark = temporaries_mark();
+    print_string(str_from_cstr(text), end_line);
+    free_temporaries_above(mark);
+}
+
+void f1_handler() {
+    print_text("F1 TRAPPED", 1);
+    say("trap F1");
+}
+
+void echo_body() {
+    bind_key_trap(1, f1_handler);
+    set_key_trap(1, 1);
+    print_text("E2E ECHO READY", 1);
+    after_statement(1);
+    say("ready");
+    for (;;) {
+        const uint32_t mark = temporaries_mark();
+        rt_string* key = input_chars(1, 0, 0);
+        after_statement(2);
+        if (key != nullptr && key->length == 1) {
+            const uint8_t c = key->data[0];
+            say("key %d", c);
+            if (c == '9') {
+                set_screen_mode(9, 0, 0, 0, 0, 1);
+                print_text("MODE 9 E2E", 1);
+                say("mode 9");
+            } else if (c == ',') {
+                locate_cursor(0, 0, 0, 0, 0, 4);
+                say("cursor hidden");
+            } else if (c == '.') {
+                const char* path = std::getenv("E2E_DUMP");
+                const bool written = path != nullptr && write_page_png(display_page.load(), path);
+                say(written ? "dumped" : "dump failed");
+            } else if (c == '_') {
+                say("clock %d", ms_clock());
+                print_text("\xDB", 0);
+            } else {
+                print_string(key, 0);
+            }
+        }
+        free_temporaries_above(mark);
+        after_statement(3);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    use_desktop_platform();
+    program_body = echo_body;
+    return runtime_main(argc, argv);
+}
