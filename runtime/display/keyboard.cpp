@@ -438,10 +438,28 @@ void keyboard_up_callback(unsigned char key, int, int) {
 }
 
 void special_callback(int key, int, int) {
-    special_key_event(key, 1);
+    last_callback_modifiers = glutGetModifiers();
+    special_key_event(key, 1, last_callback_modifiers);
 }
+
 void special_up_callback(int key, int, int) {
-    special_key_event(key, 0);
+    last_callback_modifiers = glutGetModifiers();
+    special_key_event(key, 0, last_callback_modifiers);
+}
+
+void release_stale_modifiers(int modifiers) {
+    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    const struct {
+        int bit;
+        int32_t left, right;
+    } modifier_keys[] = {{KEY_MODIFIER_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT},
+                         {KEY_MODIFIER_CTRL, KEY_LEFT_CTRL, KEY_RIGHT_CTRL},
+                         {KEY_MODIFIER_ALT, KEY_LEFT_ALT, KEY_RIGHT_ALT}};
+    for (const auto& m : modifier_keys) {
+        if ((modifiers & m.bit) != 0) continue;
+        if (held(m.left)) on_key_up(m.left);
+        if (held(m.right)) on_key_up(m.right);
+    }
 }
 
 void char_key_event(int key, int down) {
@@ -450,6 +468,7 @@ void char_key_event(int key, int down) {
 
 void char_key_event(int key, int down, int modifiers) {
     std::lock_guard<std::recursive_mutex> guard(key_lock);
+    if (!feeding_replacement) release_stale_modifiers(modifiers);
     // The window library folds Caps Lock into Shift; only a held Shift key counts here.
     const bool shift =
         (modifiers & KEY_MODIFIER_SHIFT) != 0 && (shift_held() || !held(KEY_CAPS_LOCK_ON));
@@ -475,6 +494,12 @@ void char_key_event(int key, int down, int modifiers) {
         press_code_by_key[physical] = 0;
     }
     on_key_up(key);
+}
+
+void special_key_event(int key, int down, int modifiers) {
+    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    release_stale_modifiers(modifiers);
+    special_key_event(key, down);
 }
 
 void special_key_event(int key, int down) {

@@ -66,6 +66,10 @@ constexpr int KEY_MODIFIER_ALT = 4;
 // not from Ctrl with the letter that gives the same control character (M, I, H).
 constexpr int KEY_NAMED_KEY = 8;
 void char_key_event(int key, int down, int modifiers);
+void special_key_event(int key, int down, int modifiers);
+// A Shift, Ctrl or Alt held in held_keys that the window library reports as not active
+// was released while another window had the focus: release it now.
+void release_stale_modifiers(int modifiers);
 
 // Held keys with the accompanying native code (kept, never read back).
 void on_key_down(int32_t code, int32_t native_code);

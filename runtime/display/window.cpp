@@ -176,19 +176,37 @@ void draw_frame(const frame_mapping& map) {
 }
 
 // A windowed window is put back to the frame's size whenever it differs.
-void keep_window_at_frame_size() {
+void reshape_window_to(int32_t width, int32_t height) {
+    glutReshapeWindow(width, height);
+    glutPostRedisplay();
+    reshape_pending = 1;
+}
+
+// A scaled window keeps the frame's proportions after the user resized it.
+void keep_window_proportions(bool frame_size_changed, bool user_resized) {
+    if (frame_size_changed) {
+        reshape_window_to(render_width, render_height);
+        return;
+    }
+    if (!user_resized || reshape_pending != 0 || render_width <= 0) return;
+    const auto height =
+        int32_t(float(window_width) * float(render_height) / float(render_width) + 0.5f);
+    if (height != window_height && height > 0) reshape_window_to(window_width, height);
+}
+
+void keep_window_at_frame_size(bool user_resized) {
     if (full_screen_mode != 0 || full_screen_request != -1) return;
     const bool frame_size_changed =
         render_width != last_frame_width || render_height != last_frame_height;
     last_frame_width = render_width;
     last_frame_height = render_height;
-    if (resize_mode != 0) return;
-    const bool differs = window_width != render_width || window_height != render_height;
-    if (differs && (snap_window_to_frame != 0 || frame_size_changed)) {
-        glutReshapeWindow(render_width, render_height);
-        glutPostRedisplay();
-        reshape_pending = 1;
+    if (resize_mode != 0) {
+        keep_window_proportions(frame_size_changed, user_resized);
+        return;
     }
+    const bool differs = window_width != render_width || window_height != render_height;
+    if (differs && (snap_window_to_frame != 0 || frame_size_changed))
+        reshape_window_to(render_width, render_height);
 }
 
 void apply_full_screen_request() {
@@ -264,8 +282,9 @@ void display_callback() {
     }
     render_width = slot->width;
     render_height = slot->height;
+    const bool user_resized = window_reshaped != 0;
     window_reshaped = 0;
-    keep_window_at_frame_size();
+    keep_window_at_frame_size(user_resized);
     apply_full_screen_request();
 
     const frame_mapping map =

@@ -349,6 +349,20 @@ TEST_F(keyboard_test, a_release_reported_as_another_character_releases_the_press
     EXPECT_FALSE(is_key_held('a'));
 }
 
+TEST_F(keyboard_test, a_modifier_released_in_another_window_is_released_at_the_next_key) {
+    special_key_event(GLUT_KEY_ALT_L, 1);
+    special_key_event(GLUT_KEY_CTRL_R, 1);
+    // Focus went elsewhere and both were let go there; the next key reports no modifier.
+    char_key_event('a', 1, 0);
+    EXPECT_FALSE(is_key_held(KEY_LEFT_ALT));
+    EXPECT_FALSE(is_key_held(KEY_RIGHT_CTRL));
+    EXPECT_EQ(stored(), (std::vector<key_pair>{{97, 30}}));
+    special_key_event(GLUT_KEY_SHIFT_L, 1);
+    special_key_event(GLUT_KEY_F1, 1, 0);
+    EXPECT_EQ(stored(), (std::vector<key_pair>{{0, 59}}));
+    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0);
+}
+
 TEST_F(keyboard_test, caps_lock_folded_into_shift_does_not_make_ctrl_letters_upper_case) {
     headless.keyboard.caps_lock_on = true;
     init_keyboard_state();
