@@ -57,14 +57,27 @@ sheet_layout printable_area(const cups_size_t& size, const cups_page_header2_t& 
     return area;
 }
 
-bool page_is_grey(const print_page_request& page) {
+// The narrowest raster type that holds the page exactly: black and white text (the
+// usual page) goes as one bit per pixel, which the print path handles many times faster
+// than greys or colours.
+enum class page_colours { black_and_white, grey, colour };
+
+struct raster_type {
+    page_colours colours = page_colours::colour;
+    const char* name = "srgb_8";
+};
+
+raster_type page_raster_type(const print_page_request& page) {
+    bool two_tone = true;
     size_t count = size_t(page.width) * size_t(page.height);
     for (size_t i = 0; i < count; ++i) {
-        uint32_t c = page.pixels[i];
-        uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-        if (r != g || g != b) return false;
+        uint32_t c = page.pixels[i] & 0xFFFFFF;
+        uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (r != g || g != b) return {page_colours::colour, "srgb_8"};
+        if (c != 0 && c != 0xFFFFFF) two_tone = false;
     }
-    return true;
+    if (two_tone) return {page_colours::black_and_white, "black_1"};
+    return {page_colours::grey, "sgray_8"};
 }
 
 // The raster stream goes straight into the document request. A zero-length write would
@@ -78,33 +91,50 @@ ssize_t write_to_request(void* context, unsigned char* buffer, size_t length) {
     return ssize_t(length);
 }
 
+// One device row: white (all zero bits in black_1, 0xFF bytes otherwise) with the page
+// pixels that cover the printable part of it.
+void fill_row(std::vector<unsigned char>& row, const uint32_t* source,
+              const std::vector<int>& source_x, int left, page_colours colours) {
+    if (colours == page_colours::black_and_white) {
+        std::fill(row.begin(), row.end(), 0x00);
+        for (size_t x = 0; x < source_x.size(); ++x) {
+            if ((source[source_x[x]] & 0xFFFFFF) != 0) continue;
+            size_t bit = size_t(left) + x;
+            row[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        }
+        return;
+    }
+    std::fill(row.begin(), row.end(), 0xFF);
+    if (source == nullptr) return;
+    size_t channels = colours == page_colours::grey ? 1 : 3;
+    unsigned char* out = row.data() + size_t(left) * channels;
+    for (int sx : source_x) {
+        uint32_t c = source[sx];
+        *out++ = uint8_t(c >> 16);
+        if (channels == 3) {
+            *out++ = uint8_t(c >> 8);
+            *out++ = uint8_t(c);
+        }
+    }
+}
+
 // Writes every device row of the sheet: white outside the printable area, inside it the
 // page pixel that covers the position (nearest neighbour, x and y scaled independently).
 bool write_sheet(cups_raster_t* raster, const cups_page_header2_t& header, const sheet_layout& area,
-                 const print_page_request& page, bool grey) {
-    int channels = grey ? 1 : 3;
-    std::vector<unsigned char> row(header.cupsBytesPerLine, 0xFF);
+                 const print_page_request& page, page_colours colours) {
+    std::vector<unsigned char> row(header.cupsBytesPerLine);
     std::vector<int> source_x(size_t(area.width));
     for (int x = 0; x < area.width; ++x)
         source_x[size_t(x)] = int(int64_t(x) * page.width / area.width);
+    const std::vector<int> no_columns;
     for (unsigned y = 0; y < header.cupsHeight; ++y) {
         int area_y = int(y) - area.top;
-        std::fill(row.begin(), row.end(), 0xFF);
         if (area_y >= 0 && area_y < area.height) {
             int sy = int(int64_t(area_y) * page.height / area.height);
-            const uint32_t* source = page.pixels + size_t(sy) * size_t(page.width);
-            unsigned char* out = row.data() + size_t(area.left) * size_t(channels);
-            for (int x = 0; x < area.width; ++x) {
-                uint32_t c = source[source_x[size_t(x)]];
-                unsigned char r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                if (grey) {
-                    *out++ = r; // the page holds greys only
-                } else {
-                    *out++ = r;
-                    *out++ = g;
-                    *out++ = b;
-                }
-            }
+            fill_row(row, page.pixels + size_t(sy) * size_t(page.width), source_x, area.left,
+                     colours);
+        } else {
+            fill_row(row, nullptr, no_columns, area.left, colours);
         }
         if (cupsRasterWritePixels(raster, row.data(), header.cupsBytesPerLine) !=
             header.cupsBytesPerLine)
@@ -145,10 +175,9 @@ bool cups_print_page(const print_page_request& page) {
     pwg_media_t* media = pwgMediaForPWG(size.media);
     if (media == nullptr) media = pwgMediaForSize(size.width, size.length);
     if (media == nullptr) return false;
-    bool grey = page_is_grey(page);
+    raster_type type = page_raster_type(page);
     cups_page_header2_t header{};
-    if (!cupsRasterInitPWGHeader(&header, media, grey ? "sgray_8" : "srgb_8", DPI, DPI, "one-sided",
-                                 nullptr))
+    if (!cupsRasterInitPWGHeader(&header, media, type.name, DPI, DPI, "one-sided", nullptr))
         return false;
     // The sheet size is the header's own; the margins come from the queue.
     sheet_layout area = printable_area(size, header);
@@ -165,7 +194,7 @@ bool cups_print_page(const print_page_request& page) {
     }
     cups_raster_t* raster = cupsRasterOpenIO(write_to_request, job.http, CUPS_RASTER_WRITE_PWG);
     bool written = raster != nullptr && cupsRasterWriteHeader2(raster, &header) != 0 &&
-                   write_sheet(raster, header, area, page, grey);
+                   write_sheet(raster, header, area, page, type.colours);
     if (raster != nullptr) cupsRasterClose(raster);
     // A document cut short is not finished: closing the connection in the middle of it
     // makes the server abort the job instead of printing half a page.

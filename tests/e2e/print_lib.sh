@@ -76,14 +76,15 @@ page_lines() { grep '^page ' "$WORK_DIR/body.out" || true; }
 file_ms() { echo $(($(stat -c %.3Y "$1" | tr -d .))); }
 
 # sheet_text PDF PAGE WIDTH LENGTH LEFT TOP RIGHT BOTTOM: renders one page of the PDF
-# exactly (1-bit images stay sharp) and prints its text rows, ink box and grey count.
+# exactly (1-bit images stay sharp) and prints its text rows, ink box, grey levels and
+# coloured pixels. SHEET_DEVICE=ppmraw renders in colour.
 sheet_text() {
     local pdf=$1 page=$2
     shift 2
-    local pgm="$WORK_DIR/sheet.pgm"
-    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage="$page" \
-        -dLastPage="$page" -sOutputFile="$pgm" "$pdf" || return 1
-    "$PAGE_TEXT" "$pgm" "$@"
+    local sheet="$WORK_DIR/sheet.pnm"
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE="${SHEET_DEVICE:-pgmraw}" -r300 \
+        -dFirstPage="$page" -dLastPage="$page" -sOutputFile="$sheet" "$pdf" || return 1
+    "$PAGE_TEXT" "$sheet" "$@"
 }
 
 pdf_pages() { gs -q -dNODISPLAY -dNOSAFER -c "($1) (r) file runpdfbegin pdfpagecount = quit"; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Line layout on paper and the exit flush: a line over 80 characters continues on the
 # next row, a comma moves to the next 14-column zone, and a program that ends two seconds
-# after printing still prints its page. Then the same on a queue with margins: the page
-# fills the printable area, not the sheet.
+# after printing still prints its page; coloured text stays coloured. Then the same on a
+# queue with margins: the page fills the printable area, not the sheet.
 # Usage: test_print_layout.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 BUILD_DIR="$2"
@@ -31,7 +31,20 @@ check_layout() {
 
 start_servers
 check_layout "no margins" 21000 29700 0 0 0 0
-read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
+
+# Colours of the page's palette reach the paper (red 4 and dark grey 8 on white).
+rm -f "$CUPS_OUT"/*.pdf
+run_body 30 0 --colour --exit-after 1
+if cups_wait_pdfs 1 150; then
+    SHEET_DEVICE=ppmraw sheet_text "$(cups_pdfs | head -n 1)" 1 21000 29700 0 0 0 0 \
+        >"$WORK_DIR/colour"
+    expect_rows "$WORK_DIR/colour" 1 "" "ROSSO" "GRIGIO" && pass "coloured lines read back"
+    coloured=$(awk '/^coloured/{print $2}' "$WORK_DIR/colour")
+    [ "$coloured" -gt 1000 ] && pass "red ink on the sheet ($coloured pixels)" ||
+        fail "no colour on the sheet ($coloured pixels)"
+else
+    fail "colour: no PDF"
+fi
 cups_stop
 
 # Margins of half an inch (36 pt) left and right and one inch (72 pt) top and bottom:

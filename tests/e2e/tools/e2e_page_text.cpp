@@ -1,14 +1,14 @@
-// Reads the text back from a printed sheet rendered at 300 dpi (binary PGM), for the
+// Reads the text back from a printed sheet rendered at 300 dpi (binary PGM or PPM), for the
 // printing tests. The 640x960 printer page is expected scaled onto the printable area of
 // the media: each page pixel is sampled at the centre of the device pixels it covers and
 // each 8x16 cell compared with the built-in glyphs.
 //
-//   e2e_page_text SHEET.pgm WIDTH LENGTH LEFT TOP RIGHT BOTTOM
+//   e2e_page_text SHEET.pgm|SHEET.ppm WIDTH LENGTH LEFT TOP RIGHT BOTTOM
 //
 // Media size and margins in hundredths of millimetres, as the printing service takes
 // them. Prints the 60 rows, trailing blanks removed; a full block shows as '#', a cell
-// that matches no glyph as '?'. Then "ink LEFT RIGHT TOP BOTTOM" (device pixels) and
-// "greys N" (distinct grey levels on the sheet).
+// that matches no glyph as '?'. Then "ink LEFT RIGHT TOP BOTTOM" (device pixels), "greys
+// N" (distinct grey levels on the sheet) and "coloured N" (pixels that are not grey).
 #include "runtime/screen/font.h"
 
 #include <cstdint>
@@ -26,6 +26,7 @@ struct sheet {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> grey;
+    size_t coloured = 0;
     bool ink(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
         return grey[size_t(y) * size_t(width) + size_t(x)] < 128;
@@ -50,13 +51,23 @@ bool read_pgm(const char* path, sheet& out) {
         fields.push_back(data.substr(pos, end - pos));
         pos = end;
     }
-    if (fields.size() < 4 || fields[0] != "P5") return false;
+    if (fields.size() < 4 || (fields[0] != "P5" && fields[0] != "P6")) return false;
+    size_t channels = fields[0] == "P6" ? 3 : 1;
     out.width = std::atoi(fields[1].c_str());
     out.height = std::atoi(fields[2].c_str());
     ++pos;
     size_t count = size_t(out.width) * size_t(out.height);
-    if (data.size() < pos + count) return false;
-    out.grey.assign(data.begin() + long(pos), data.begin() + long(pos + count));
+    if (data.size() < pos + count * channels) return false;
+    out.grey.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data()) + pos + i * channels;
+        if (channels == 1) {
+            out.grey[i] = p[0];
+            continue;
+        }
+        out.grey[i] = uint8_t((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+        if (p[0] != p[1] || p[1] != p[2]) ++out.coloured;
+    }
     return true;
 }
 
@@ -120,5 +131,6 @@ int main(int argc, char** argv) {
         }
     std::printf("ink %d %d %d %d\n", ink_left, ink_right, ink_top, ink_bottom);
     std::printf("greys %zu\n", greys.size());
+    std::printf("coloured %zu\n", page.coloured);
     return 0;
 }

@@ -7,6 +7,7 @@
 //   --ruler        first line: 80 full blocks, ink across the whole printed width
 //   --long         a line of 90 digits, which continues on the next row
 //   --comma        "A", a comma, "B": B lands in the next 14-column zone (column 15)
+//   --colour       "ROSSO" in red (colour 4) and "GRIGIO" in grey (colour 8)
 //   --exit-after   ends the program that many seconds after the last line (as the
 //                  close keys do); otherwise it waits until the window is closed
 //
@@ -18,6 +19,8 @@
 #include "runtime/core/startup.h"
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer.h"
+#include "runtime/screen/image.h"
+#include "runtime/screen/screen_statements.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +36,7 @@ int line_count = 0;
 bool ruler = false;
 bool long_line = false;
 bool comma = false;
+bool colour = false;
 double exit_after = -1;
 
 int64_t epoch_ms() {
@@ -79,6 +83,21 @@ void print_body() {
         printer_list_active = 0;
         lprint("B");
     }
+    if (colour) {
+        lprint(""); // the page exists
+        int32_t noted = get_write_page();
+        set_write_page(printer_page);
+        set_colour(4, 15, 0, 3);
+        set_write_page(noted);
+        lprint("ROSSO");
+        set_write_page(printer_page);
+        set_colour(8, 15, 0, 3);
+        set_write_page(noted);
+        lprint("GRIGIO");
+        set_write_page(printer_page);
+        set_colour(0, 15, 0, 3);
+        set_write_page(noted);
+    }
     for (int n = 1; n <= line_count; ++n) {
         char text[32];
         std::snprintf(text, sizeof text, "RIGA %02d", n);
@@ -103,7 +122,8 @@ void print_body() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s LINES [--ruler] [--long] [--comma] [--exit-after S]\n",
+        std::fprintf(stderr,
+                     "usage: %s LINES [--ruler] [--long] [--comma] [--colour] [--exit-after S]\n",
                      argv[0]);
         return 2;
     }
@@ -112,6 +132,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--ruler") == 0) ruler = true;
         if (std::strcmp(argv[i], "--long") == 0) long_line = true;
         if (std::strcmp(argv[i], "--comma") == 0) comma = true;
+        if (std::strcmp(argv[i], "--colour") == 0) colour = true;
         if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc)
             exit_after = std::atof(argv[++i]);
     }
