@@ -17,6 +17,8 @@ bool inside(const view_rect& v, int64_t x, int64_t y) {
     return x >= v.x1 && x <= v.x2 && y >= v.y1 && y <= v.y2;
 }
 
+// The crossing point itself is rounded (halves to the even pixel), not the distance moved:
+// the two differ on a half when the start is odd.
 int64_t round_crossing(double value) {
     return static_cast<int64_t>(std::nearbyint(value));
 }
@@ -28,7 +30,7 @@ int64_t round_crossing(double value) {
 bool move_onto_view(const view_rect& v, int64_t& x, int64_t& y, int64_t dir_x, int64_t dir_y,
                     double y_per_x, double x_per_y, int64_t& moved) {
     if (x > v.x2 && dir_x < 0) {
-        const int64_t cross_y = y + round_crossing(double(x - v.x2) * y_per_x);
+        const int64_t cross_y = round_crossing(double(y) + double(x - v.x2) * y_per_x);
         if (cross_y >= v.y1 && cross_y <= v.y2) {
             moved = std::max<int64_t>(x - v.x2, std::abs(cross_y - y));
             x = v.x2;
@@ -37,7 +39,7 @@ bool move_onto_view(const view_rect& v, int64_t& x, int64_t& y, int64_t dir_x, i
         }
     }
     if (x < v.x1 && dir_x > 0) {
-        const int64_t cross_y = y + round_crossing(double(v.x1 - x) * y_per_x);
+        const int64_t cross_y = round_crossing(double(y) + double(v.x1 - x) * y_per_x);
         if (cross_y >= v.y1 && cross_y <= v.y2) {
             moved = std::max<int64_t>(v.x1 - x, std::abs(cross_y - y));
             x = v.x1;
@@ -46,7 +48,7 @@ bool move_onto_view(const view_rect& v, int64_t& x, int64_t& y, int64_t dir_x, i
         }
     }
     if (y < v.y1 && dir_y > 0) {
-        const int64_t cross_x = x + round_crossing(double(v.y1 - y) * x_per_y);
+        const int64_t cross_x = round_crossing(double(x) + double(v.y1 - y) * x_per_y);
         if (cross_x >= v.x1 && cross_x <= v.x2) {
             moved = std::max<int64_t>(v.y1 - y, std::abs(cross_x - x));
             x = cross_x;
@@ -55,7 +57,7 @@ bool move_onto_view(const view_rect& v, int64_t& x, int64_t& y, int64_t dir_x, i
         }
     }
     if (y > v.y2 && dir_y < 0) {
-        const int64_t cross_x = x + round_crossing(double(y - v.y2) * x_per_y);
+        const int64_t cross_x = round_crossing(double(x) + double(y - v.y2) * x_per_y);
         if (cross_x >= v.x1 && cross_x <= v.x2) {
             moved = std::max<int64_t>(y - v.y2, std::abs(cross_x - x));
             x = cross_x;

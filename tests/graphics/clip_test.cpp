@@ -45,6 +45,13 @@ TEST(clip_segment_test, CrossingsRoundHalfToEven) {
     EXPECT_EQ(r.x1, 10);
     EXPECT_EQ(r.y1, 12);
     EXPECT_EQ(r.cut_from_start, 5);
+    // From an odd row the crossing is 13.5: the crossing itself goes to the even row 14
+    // (rounding only the distance moved, 2.5, would give 13).
+    const clip_result odd = clip_segment(5, 11, 25, 21, 10, 0, 30, 30);
+    ASSERT_TRUE(odd.visible);
+    EXPECT_EQ(odd.x1, 10);
+    EXPECT_EQ(odd.y1, 14);
+    EXPECT_EQ(odd.cut_from_start, 5);
 }
 
 TEST(clip_segment_test, FarEndPointsDoNotOverflow) {
