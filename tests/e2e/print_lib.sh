@@ -68,6 +68,48 @@ run_body() {
     fi
 }
 
+# close_after_print SECONDS ARGS...: runs the printing program body with ARGS, and once
+# it has printed closes its window with the close button's message (at epoch ms
+# $CLOSE_MS); the program must then end by itself (status 0) within SECONDS.
+close_after_print() {
+    local limit=$1
+    shift
+    "$PRINT_BODY" "$@" >"$WORK_DIR/body.out" 2>"$WORK_DIR/body.err" &
+    local pid=$! i window=""
+    for i in $(seq 100); do
+        grep -q '^printed ' "$WORK_DIR/body.out" && break
+        sleep 0.1
+    done
+    for i in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null |
+            head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        fail "the program's window was not found"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        return 1
+    fi
+    CLOSE_MS=$(date +%s%3N)
+    "$BUILD_DIR/tests/send_wm_delete" "$window"
+    for i in $(seq $((limit * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "the program still runs ${limit}s after its window was closed"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        return 1
+    fi
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status after the close"
+}
+
 # Epoch milliseconds of the last printed line, and start and duration of the sends.
 printed_ms() { awk '/^printed /{print $2}' "$WORK_DIR/body.out"; }
 page_lines() { grep '^page ' "$WORK_DIR/body.out" || true; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Line layout on paper and the exit flush: a line over 80 characters continues on the
-# next row, a comma moves to the next 14-column zone, and a program that ends two seconds
-# after printing still prints its page; coloured text stays coloured. Then the same on a
+# next row, a comma moves to the next 14-column zone, and a program whose window is closed
+# (or that is ended with the close keys) right after printing still prints its page; coloured text stays coloured. Then the same on a
 # queue with margins: the page fills the printable area, not the sheet.
 # Usage: test_print_layout.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
@@ -9,17 +9,28 @@ BUILD_DIR="$2"
 source "$(dirname "$0")/print_lib.sh"
 
 check_layout() {
-    local label=$1
-    shift
-    run_body 30 1 --ruler --long --comma --exit-after 2 || return 1
+    local label=$1 how=$2
+    shift 2
+    if [ "$how" = close ]; then
+        close_after_print 20 1 --ruler --long --comma --after-window || return 1
+    else
+        run_body 30 1 --ruler --long --comma --exit-after 2 || return 1
+    fi
     if ! cups_wait_pdfs 1 150; then
         fail "$label: no PDF after the program ended"
         return 1
     fi
     read -r _ send_start _ _ <<<"$(page_lines | head -n 1)"
     local delay=$((send_start - $(printed_ms)))
-    [ "$delay" -lt 9000 ] && pass "$label: page sent at exit, ${delay} ms after the last line" ||
-        fail "$label: sent ${delay} ms after the last line, not at exit"
+    if [ "$how" = close ]; then
+        # Sent by the exit path, not by ten seconds of silence before the close.
+        [ "$send_start" -ge "$CLOSE_MS" ] && [ "$(page_lines | wc -l)" -eq 1 ] &&
+            pass "$label: page sent after the close, ${delay} ms after the last line" ||
+            fail "$label: page sent ${delay} ms after the last line, before the close"
+    else
+        [ "$delay" -lt 9000 ] && pass "$label: page sent at exit, ${delay} ms after the last line" ||
+            fail "$label: sent ${delay} ms after the last line, not at exit"
+    fi
     local pdf
     pdf="$(cups_pdfs | head -n 1)"
     sheet_text "$pdf" 1 "$@" >"$WORK_DIR/text"
@@ -30,7 +41,7 @@ check_layout() {
 }
 
 start_servers
-check_layout "no margins" 21000 29700 0 0 0 0
+check_layout "window closed" close 21000 29700 0 0 0 0
 
 # Colours of the page's palette reach the paper (red 4 and dark grey 8 on white).
 rm -f "$CUPS_OUT"/*.pdf
@@ -53,7 +64,7 @@ sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "36 72 559 770"|' \
     /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$WORK_DIR/margins.ppd"
 cups_start "$WORK_DIR/margins.ppd" || exit 1
 trap print_cleanup EXIT
-check_layout "margins" 21000 29700 1270 2540 1270 2540
+check_layout "margins" exit-keys 21000 29700 1270 2540 1270 2540
 read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
 if [ $((left - 150)) -ge -2 ] && [ $((left - 150)) -le 2 ] && [ $((right - 2329)) -ge -2 ] &&
     [ $((right - 2329)) -le 2 ] && [ $((top - 300)) -ge -2 ] && [ $((top - 300)) -le 2 ]; then

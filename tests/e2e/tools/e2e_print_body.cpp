@@ -8,6 +8,8 @@
 //   --long         a line of 90 digits, which continues on the next row
 //   --comma        "A", a comma, "B": B lands in the next 14-column zone (column 15)
 //   --colour       "ROSSO" in red (colour 4) and "GRIGIO" in grey (colour 8)
+//   --after-window prints only once the window exists (a test that closes the window
+//                  right after printing then finds it at once)
 //   --exit-after   ends the program that many seconds after the last line (as the
 //                  close keys do); otherwise it waits until the window is closed
 //
@@ -37,6 +39,7 @@ bool ruler = false;
 bool long_line = false;
 bool comma = false;
 bool colour = false;
+bool after_window = false;
 double exit_after = -1;
 
 int64_t epoch_ms() {
@@ -68,6 +71,8 @@ void lprint(const std::string& text, bool stay = false) {
 }
 
 void print_body() {
+    for (int i = 0; after_window && window_created.load() == 0 && i < 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The 80th block ends the printer line by itself.
     if (ruler) lprint(std::string(80, char(219)), true);
     if (long_line) {
@@ -123,7 +128,8 @@ void print_body() {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s LINES [--ruler] [--long] [--comma] [--colour] [--exit-after S]\n",
+                     "usage: %s LINES [--ruler] [--long] [--comma] [--colour] [--after-window] "
+                     "[--exit-after S]\n",
                      argv[0]);
         return 2;
     }
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--long") == 0) long_line = true;
         if (std::strcmp(argv[i], "--comma") == 0) comma = true;
         if (std::strcmp(argv[i], "--colour") == 0) colour = true;
+        if (std::strcmp(argv[i], "--after-window") == 0) after_window = true;
         if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc)
             exit_after = std::atof(argv[++i]);
     }
