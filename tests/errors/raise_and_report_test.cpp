@@ -31,6 +31,11 @@ message_box_answer box_to_stderr(const char* caption, const char* text,
     return buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
 }
 
+// The hardware division, even in builds that check divisions themselves.
+__attribute__((noinline, no_sanitize("undefined"))) int divide(int a, int b) {
+    return a / b;
+}
+
 template <typename F> bool wait_until(F condition, int limit_ms = 2000) {
     for (int i = 0; i < limit_ms && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -253,7 +258,7 @@ TEST_F(errors, division_by_zero_on_the_program_thread_is_error_eleven) {
             platform.message_box = box_to_stderr;
             install_fpe_handler();
             volatile int zero = 0;
-            volatile int result = 7 / zero;
+            volatile int result = divide(7, zero);
             (void)result;
             _exit(2);
         },
