@@ -29,11 +29,13 @@
 #   drill_play_reading right|wrong   sets the micrometer right, or one hundredth below the
 #                                    starting millimetres (always wrong), then confirms and
 #                                    continues; the list item is appended to DRILL_ITEMS
-#   drill_play_exercise N RIGHT [WATCH]
+#   drill_play_exercise N RIGHT [WATCH [FIRST]]
 #                                    plays N readings, the first RIGHT of them right and
 #                                    the others wrong; wrong readings before reading WATCH
 #                                    are typed three at a time without reading their
-#                                    measurement (their DRILL_ITEMS entries are empty)
+#                                    measurement (their DRILL_ITEMS entries are empty);
+#                                    with FIRST, starts at that reading, the ones before it
+#                                    having been played wrong
 #   drill_page_items FIRST LAST      the list items on rows FIRST..LAST, one a line
 #   drill_check_items WHAT right|wrong FIRST FILE
 #                                    checks the items in FILE against the readings played
@@ -247,8 +249,8 @@ drill_play_reading() {
 }
 
 drill_play_exercise() {
-    local count=$1 right_wanted=$2 watch_from=${3:-$(($1 + 1))} number=1 right=0 wrong=0
-    local batch keys i
+    local count=$1 right_wanted=$2 watch_from=${3:-$(($1 + 1))} number=${4:-1} right=0
+    local wrong=$((${4:-1} - 1)) batch keys i
     while [ "$number" -le "$count" ]; do
         if [ "$right" -lt "$right_wanted" ] || [ "$number" -ge "$watch_from" ]; then
             drill_read_target "$number" "$right" "$wrong" || return 1
