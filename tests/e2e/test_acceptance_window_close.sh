@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Acceptance: closing the drill's window, with a private CUPS server whose default printer
+# is a PDF queue. Closed during a reading, the drill ends with status 0 and prints nothing.
+# Closed in the ten seconds between "S" at the print question and the page's idle send,
+# it ends with status 0 and the report is still printed: one PDF arrives, and it reads
+# back as the statistics of the exercise played.
+# Usage: test_acceptance_window_close.sh PATH_TO_micrometro BUILD_DIR
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/drill_lib.sh"
+drill_init "$1" "$2"
+page_text="$DRILL_BUILD/tests/e2e_page_text"
+[ -x "$page_text" ] || {
+    echo "missing $page_text"
+    exit 1
+}
+drill_with_cups
+
+stop() {
+    e2e_fail "$1"
+    e2e_finish
+}
+close_window() { "$DRILL_BUILD/tests/send_wm_delete" "$DRILL_WINDOW"; }
+# The first PDF's single page as text rows (A4 without margins on this queue).
+pdf_rows() {
+    local pdf
+    pdf=$(cups_pdfs | head -n 1)
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage=1 -dLastPage=1 \
+        -sOutputFile="$E2E_TMP/sheet.pgm" "$pdf" &&
+        "$page_text" "$E2E_TMP/sheet.pgm" 21000 29700 0 0 0 0 | head -n 60
+}
+
+# 1. During a reading, after a key of the setting.
+drill_launch
+drill_to_name || stop "no name entry"
+drill_enter_name rossi || stop "no count choice"
+drill_choose_count 10
+drill_read_target 1 0 0 || stop "no reading"
+e2e_keys asterisk
+drill_read_target 1 0 0 || stop "no redraw"
+close_window
+drill_expect_exit 10 "window close during a reading"
+e2e_check "nothing was printed" test -z "$(cups_pdfs)"
+
+# 2. During the print delay: 10 readings, 3 of them right, all watched; "S" prints.
+drill_launch
+drill_to_name || stop "no name entry"
+drill_enter_name verdi || stop "no count choice"
+drill_choose_count 10
+DRILL_ITEMS=()
+drill_play_exercise 10 3 1 || stop "exercise"
+drill_wait any "^     STAMPARE I RISULTATI\? +\[S/N\]" || stop "no print question"
+answered_ms=$(date +%s%3N)
+e2e_keys s
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after printing"
+close_ms=$(date +%s%3N)
+close_window
+# The page is only sent by the idle flush ten seconds after the report's last line.
+if [ $((close_ms - answered_ms)) -lt 8000 ]; then
+    e2e_pass "window closed $((close_ms - answered_ms)) ms after \"S\", within the print delay"
+else
+    e2e_fail "window closed only $((close_ms - answered_ms)) ms after \"S\": the machine is too slow to tell the exit send from the idle send"
+fi
+drill_expect_exit 60 "window close during the print delay"
+if cups_wait_pdfs 1 120; then
+    e2e_pass "the report arrived at the printer"
+else
+    stop "no PDF arrived at the printer"
+fi
+e2e_check "exactly one PDF (was $(cups_pdfs | wc -l))" test "$(cups_pdfs | wc -l)" -eq 1
+pdf_rows >"$E2E_TMP/sheet.txt" || stop "the PDF could not be read"
+mapfile -t sheet <"$E2E_TMP/sheet.txt"
+e2e_check "printed row 1 is the title" \
+    test "${sheet[0]}" = "       *******************   STATISTICHE  *********************"
+e2e_check "printed row 3 counts readings and errors" \
+    test "${sheet[2]}" = "NUMERO LETTURE: 10     NUMERO ERRORI: 7"
+e2e_check "printed row 4 has the name" test "${sheet[3]}" = "                          NOME:VERDI"
+# The sheet reader knows only the printable ASCII glyphs: "»" and the glyph of 14 read
+# as "?". The seventh wrong item runs past the 80th column onto row 11.
+right=$(printf '%s' "${DRILL_ITEMS[@]:0:3}" | drill_squeeze | tr '\257' '?')
+e2e_check "printed row 7 lists the right readings" \
+    test "$(printf '%s' "${sheet[6]}" | drill_squeeze)" = "$right"
+wrong=$(printf '\016%s' "${DRILL_ITEMS[@]:3:7}" | drill_squeeze | tr '\016\257' '??')
+e2e_check "printed rows 9 to 11 list the wrong readings, each after the glyph of 14" \
+    test "$(printf '%s' "${sheet[@]:8:3}" | drill_squeeze)" = "$wrong"
+if [ "$E2E_FAILURES" -ne 0 ]; then sed 's/^/    |/' "$E2E_TMP/sheet.txt"; fi
+e2e_finish
