@@ -10,29 +10,29 @@
 struct rt_string;
 
 // ---- Shared flags: one writer each, polled with short sleeps by the others. ----
-extern std::atomic<int> event_pending;        // program body must call statement_hook
-extern std::atomic<uint8_t> stop_requested;   // set by exit_path only
-extern std::atomic<uint8_t> exit_requested;   // display thread takes exit_path next pass
-extern std::atomic<int> close_requests;       // bit 0 window close, bit 1 break keys
-extern std::atomic<int> exit_intercept;       // never set by this system
-extern std::atomic<int> threads_finished;     // bit 0 program parked, bit 1 timer ended
+extern std::atomic<int> event_pending;      // program body must call statement_hook
+extern std::atomic<uint8_t> stop_requested; // set by exit_path only
+extern std::atomic<uint8_t> exit_requested; // display thread takes exit_path next pass
+extern std::atomic<int> close_requests;     // bit 0 window close, bit 1 break keys
+extern std::atomic<int> exit_intercept;     // never set by this system
+extern std::atomic<int> threads_finished;   // bit 0 program parked, bit 1 timer ended
 extern std::atomic<int> window_created;
 extern std::atomic<int> display_thread_running;
-extern std::atomic<int> timer_pause;          // 0 running, 1 pause asked, 2 paused
-extern int exit_code;                          // always 0
+extern std::atomic<int> timer_pause; // 0 running, 1 pause asked, 2 paused
+extern int exit_code;                // always 0
 
 // ---- Time base ----
-int ms_clock();               // ms since process start, signed 32-bit
-extern int clock_at_start;    // ms_clock() at the start-up second boundary
-extern int day_ms_at_start;   // local time of day at that boundary, in ms
+int ms_clock();             // ms since process start, signed 32-bit
+extern int clock_at_start;  // ms_clock() at the start-up second boundary
+extern int day_ms_at_start; // local time of day at that boundary, in ms
 
 // ---- Key-event table (trappable keys) ----
 using key_trap_handler = void (*)();
 struct key_event_record {
-    std::atomic<key_trap_handler> handler{nullptr};  // null = no handler; set by the program
+    std::atomic<key_trap_handler> handler{nullptr}; // null = no handler; set by the program
     uint64_t handler_data = 0;
-    std::atomic<uint8_t> state{0};    // 0 off, 1 on, 2 stopped
-    std::atomic<uint8_t> pending{0};  // presses waiting for dispatch
+    std::atomic<uint8_t> state{0};   // 0 off, 1 on, 2 stopped
+    std::atomic<uint8_t> pending{0}; // presses waiting for dispatch
     int key_code = 0;
     int second_code = 0;
     uint8_t user_scan_code = 0;
@@ -56,7 +56,7 @@ extern std::vector<timer_event_record> timer_event_table;
 // ---- Input devices ----
 struct device_record {
     int in_use = 0;
-    int kind = 0;  // 2 keyboard, 3 mouse
+    int kind = 0; // 2 keyboard, 3 mouse
     std::string description;
     int buttons = 0;
     int axes = 0;
@@ -116,7 +116,7 @@ struct time_base_sources {
     long long (*wall_seconds)() = nullptr;
     int (*clock_ms)() = nullptr;
     int (*local_day_ms)(long long wall_second) = nullptr;
-    void (*wait_a_moment)() = nullptr;  // between two readings of the wall clock; may be null
+    void (*wait_a_moment)() = nullptr; // between two readings of the wall clock; may be null
 };
 struct time_base_result {
     int clock_at_start = 0;

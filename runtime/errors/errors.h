@@ -16,7 +16,9 @@ extern const char* error_include_name;
 extern std::atomic<int> in_key_handler;
 
 // True when a runtime operation must return at once without effect.
-inline bool error_is_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
+inline bool error_is_pending() {
+    return pending_error.load(std::memory_order_relaxed) != 0;
+}
 
 bool statement_hook(uint32_t line, uint32_t include_line, const char* include_name);
 void raise_error(int32_t n);
@@ -24,13 +26,13 @@ const char* error_message_text(uint32_t n);
 void report_error();
 int error_number();
 
-void set_key_trap(int32_t n, int32_t action);  // 1 on, 2 off, 3 stopped; n 0 = all
+void set_key_trap(int32_t n, int32_t action); // 1 on, 2 off, 3 stopped; n 0 = all
 void bind_key_trap(int32_t n, void (*handler)());
 void dispatch_events();
 
 // Texts of the error dialog, built without side effects.
 struct error_dialog_texts {
-    bool critical = false;  // 300..315: OK box, then the process ends
+    bool critical = false; // 300..315: OK box, then the process ends
     std::string text;
     std::string caption;
 };
