@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "runtime/core/random_time.h"
+#include "runtime/core/startup.h"
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer_internal.h"
 #include "runtime/screen/image.h"
@@ -87,7 +88,11 @@ void printer_idle_flush() {
     // Looked at again after our flag is up: a print statement that claimed the page in
     // between keeps it, and this pass leaves it alone.
     if (printer_busy.load() == 0 && printer_page_pending.load() != 0) {
-        double silence = std::fabs(timer_seconds(0.001, true) - last_printer_output.load());
+        // Read the clock directly: timer_seconds answers 0 while the program thread has an
+        // error pending, which would send a page early while the error dialog is open.
+        uint32_t day_ms = time_of_day_ms(ms_clock(), clock_at_start, day_ms_at_start);
+        double silence =
+            std::fabs(timer_seconds_at(day_ms, 0.001, true) - last_printer_output.load());
         image_record* page = printer_page_record();
         if (silence >= PRINTER_IDLE_SECONDS && page != nullptr) {
             send_printer_page(printer_page);
