@@ -20,26 +20,20 @@ e2e_check "window titled Untitled" \
 e2e_check "window is 640x400" test "$(e2e_window_size "$window")" = "640 400"
 e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
 
-started=$(date +%s%N)
-"$closer" "$window"
-window_lost_early=0
-while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" | cut -c1)" != "Z" ]; do
-    if ! xwininfo -id "$window" >/dev/null 2>&1; then
-        # Look again: the process may have ended in between.
-        if kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" | cut -c1)" != "Z" ]; then
-            window_lost_early=1
-        fi
-        break
-    fi
-    [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 3000 ] || break
-    sleep 0.005
-done
+# The helper watches the process end and the window stay, without shell overhead.
+result=$("$closer" "$window" 1 "$pid" || true)
+echo "$result"
+case "$result" in
+    "ended after "*)
+        elapsed_ms=${result#ended after }
+        elapsed_ms=${elapsed_ms% ms}
+        e2e_pass "window stayed until the process ended"
+        e2e_check "ended within a second (${elapsed_ms} ms)" test "$elapsed_ms" -lt 1000 ;;
+    *) e2e_fail "close request: $result" ;;
+esac
 if e2e_wait_exit "$pid" 2; then
-    elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
     e2e_check "status 0 after the close request (was $E2E_STATUS)" test "$E2E_STATUS" -eq 0
-    e2e_check "ended within a second (${elapsed_ms} ms)" test "$elapsed_ms" -lt 1000
 else
     e2e_fail "process still running after the close request"
 fi
-e2e_check "window stayed until the process ended" test "$window_lost_early" -eq 0
 e2e_finish
