@@ -8,6 +8,9 @@
 #   e2e_prepare_window ID         moves the window to (0,0) and gives it the focus
 #   e2e_keys KEY...               types keys (xdotool names) into the focused window
 #   e2e_capture ID FILE           writes a PNG of the window's contents
+#   e2e_capture_equals ID PNG S   captures the window until it equals PNG pixel for pixel
+#                                 (up to S seconds: a frame may still be on its way);
+#                                 prints the number of differing pixels of the last try
 #   e2e_window_size ID            prints "WIDTH HEIGHT" of the window
 #   e2e_wait_size ID W H SECONDS  waits until the window has that size
 #   e2e_wait_output OUT TEXT SECS waits until a line of OUT contains TEXT
@@ -98,6 +101,21 @@ e2e_keys() {
 
 e2e_capture() {
     import -window "$1" "png:$2"
+}
+
+e2e_capture_equals() {
+    local id="$1" expected="$2" seconds="$3" capture differing="" tries=0
+    capture="$(mktemp --suffix=.png)"
+    while :; do
+        sleep 0.2
+        e2e_capture "$id" "$capture"
+        differing=$(compare -metric AE "$capture" "$expected" null: 2>&1 || true)
+        tries=$((tries + 1))
+        if [ "$differing" = "0" ] || [ "$tries" -ge $((seconds * 5)) ]; then break; fi
+    done
+    rm -f "$capture"
+    echo "$differing"
+    [ "$differing" = "0" ]
 }
 
 e2e_window_size() {

@@ -22,16 +22,14 @@ e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
 # The page as the program holds it against the window as the user sees it.
 dumps=0
 compare_with_page() {
-    local what="$1" capture="$E2E_TMP/capture.png" differing
+    local what="$1" differing
     dumps=$((dumps + 1))
     e2e_keys period
     if ! e2e_wait_lines "$out" dumped "$dumps" 5; then
         e2e_fail "$what: page not dumped"
         return
     fi
-    sleep 0.3  # one frame period and a redraw
-    e2e_capture "$window" "$capture"
-    differing=$(compare -metric AE "$capture" "$E2E_DUMP" null: 2>&1 || true)
+    differing=$(e2e_capture_equals "$window" "$E2E_DUMP" 5 || true)
     e2e_check "$what: window equals the page (differing pixels: $differing)" \
         test "$differing" = "0"
 }

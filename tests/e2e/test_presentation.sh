@@ -29,13 +29,11 @@ e2e_check "Alt+Enter: full screen" e2e_wait_size "$window" 1280 1024 3
 e2e_keys alt+Return alt+Return
 e2e_keys period
 e2e_wait_output "$out" dumped 5 || e2e_fail "page not dumped"
-sleep 0.5
-e2e_capture "$window" "$E2E_TMP/capture.png"
 # 1280 / (640/400) = 800 rows, centred: bars of 112 rows above and below.
 convert "$E2E_DUMP" -sample 200% "$E2E_TMP/scaled.png"
 convert -size 1280x1024 xc:black "$E2E_TMP/scaled.png" -geometry +0+112 -composite \
     "$E2E_TMP/expected.png"
-differing=$(compare -metric AE "$E2E_TMP/capture.png" "$E2E_TMP/expected.png" null: 2>&1 || true)
+differing=$(e2e_capture_equals "$window" "$E2E_TMP/expected.png" 5 || true)
 e2e_check "proportional full screen: frame scaled 2x between bars (differing pixels: $differing)" \
     test "$differing" = "0"
 
