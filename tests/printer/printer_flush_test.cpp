@@ -145,4 +145,13 @@ TEST_F(printer_test, the_exit_flush_sends_even_while_an_error_is_shown) {
     clear_runtime_errors();
 }
 
+TEST_F(printer_test, an_error_dialog_does_not_make_the_idle_flush_send_early) {
+    lprint("JUST PRINTED");
+    raise_error(5);  // the program thread's error dialog is open
+    printer_idle_flush();
+    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_EQ(printer_page_pending.load(), 1);
+    clear_runtime_errors();
+}
+
 } // namespace
