@@ -10,6 +10,9 @@ void ensure_runtime_state() {
     built = true;
     static char program_name[] = "micrometro_test";
     static char* argv[] = {program_name, nullptr};
+    // Tests need no time base on a second boundary; skipping the wait saves up to a
+    // second per test program.
+    start_up_waits_for_second = false;
     build_runtime_state(1, argv);
 }
 
