@@ -12,6 +12,8 @@ void title_screen();
 void enter_student_name();
 void choose_reading_count();
 void run_readings();
+// The reading screen redrawn from the current setting, as after every setting key.
+void draw_reading_screen();
 void show_statistics();
 void print_report();
 void confirm_exit();

@@ -53,9 +53,11 @@ void apply_setting_key() {
                                                                                 end_stmt(750);
 }
 
-// One pass of the setting: screen texts, the micrometer, one key.
-void show_reading_and_take_key() {
-    str_assign(drill.key, empty_string);                                        end_stmt(710);
+} // namespace
+
+// The whole reading screen from the current setting: thimble position, cleared page,
+// status and instruction lines, the measurement and the micrometer.
+void draw_reading_screen() {
     compute_thimble_position(711);
     clear_screen(0, 0, 0);                                                      end_stmt(713);
     print("   MISURA N\xF8:", drill.reading_number, tab{25}, "RISPOSTE ESATTE:",
@@ -72,6 +74,14 @@ void show_reading_and_take_key() {
     locate_cursor(round_to_int(drill.prompt_row + 3), 18, 0, 0, 0, 3);         end_stmt(722);
     print("MISURA DA IMPOSTARE:", drill.target_text);                           end_stmt(723);
     draw_micrometer();                                                          end_stmt(724);
+}
+
+namespace {
+
+// One pass of the setting: the screen redrawn, then one key.
+void show_reading_and_take_key() {
+    str_assign(drill.key, empty_string);                                        end_stmt(710);
+    draw_reading_screen();
     str_assign(drill.entry, empty_string);                                      end_stmt(725);
     wait_key(drill.key);                                                        end_stmt(726);
     apply_setting_key();

@@ -1,0 +1,83 @@
+// The full redraw of the reading screen that follows every setting key (cleared page,
+// status and instruction lines, the measurement, the micrometer), on the real runtime and
+// the drill's own start-up, headless. A second case adds the frame the display thread
+// then builds from the page, which is all the work one key costs before the window.
+#include "drill/drill.h"
+#include "drill/drill_state.h"
+#include "runtime/core/number_text.h"
+#include "runtime/core/rt_string.h"
+#include "runtime/core/startup.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/errors/errors.h"
+#include "runtime/screen/image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The runtime as start-up builds it, then the drill's start-up (mode 9, digit images,
+// ruled band) and a reading in progress, once per program.
+void ensure_reading() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    static char name[] = "bench_reading_redraw";
+    static char* argv[] = {name, nullptr};
+    start_up_waits_for_second = false; // no time base is read here
+    build_runtime_state(1, argv);
+    drill_startup();
+    drill.reading_number = 3;
+    drill.right_count = 1;
+    drill.wrong_count = 1;
+    drill.target_value = 12.34f;
+    str_assign(drill.target_text, str_from_single(drill.target_value));
+    if (error_is_pending()) {
+        std::fprintf(stderr, "drill start-up raised error %d\n", int(pending_error));
+        std::exit(1);
+    }
+}
+
+// The next setting, as the "+" key steps it: every hundredth of every millimetre in turn.
+void step_setting() {
+    drill.setting_hundredths += 1;
+    if (drill.setting_hundredths > 99) {
+        drill.setting_hundredths = 0;
+        drill.setting_mm = drill.setting_mm >= 23 ? 1 : drill.setting_mm + 1;
+    }
+}
+
+void BM_reading_full_redraw(benchmark::State& state) {
+    ensure_reading();
+    drill.setting_mm = 1;
+    drill.setting_hundredths = 0;
+    for (auto _ : state) {
+        step_setting();
+        draw_reading_screen();
+    }
+    if (error_is_pending()) state.SkipWithError("the redraw raised an error");
+}
+BENCHMARK(BM_reading_full_redraw)->Unit(benchmark::kMicrosecond);
+
+void BM_reading_redraw_and_frame(benchmark::State& state) {
+    ensure_reading();
+    reset_frame_slots();
+    previous_frame_valid = 0;
+    drill.setting_mm = 1;
+    drill.setting_hundredths = 0;
+    for (auto _ : state) {
+        step_setting();
+        draw_reading_screen();
+        build_frame();
+        bool changed = false;
+        take_newest_frame(changed);
+    }
+    if (error_is_pending()) state.SkipWithError("the redraw raised an error");
+}
+BENCHMARK(BM_reading_redraw_and_frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
