@@ -3,7 +3,8 @@
 # name entry, a reading and the print question, "N" goes back to the interrupted wait
 # (the screen is not restored; the next key acts there as it would have); "S" shows
 # "Press any key to continue" on the last row, and one key then ends the program with
-# status 0 (tried from the title and from a reading).
+# status 0 (tried from the title and from a reading). F1 pressed three times asks three
+# times.
 # Usage: test_acceptance_exit_question.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -33,10 +34,11 @@ end_with_key() {
 # Run 1: "N" from four states, then "S" from the title.
 drill_launch
 drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "no title"
-e2e_keys F1
+# Three F1 presses ask three times; after the third "N" the title's wait takes the next
+# key and leads to an empty name entry (a key taken too early would stand in the name).
+e2e_keys F1 F1 F1
 exit_question "title"
-# Back at the title's wait: the next key leads to an empty name entry.
-e2e_keys n x
+e2e_keys n n n x
 drill_wait 7 "^   NOME ALUNNO:\$" && e2e_pass "title: \"N\" returns to the title's wait"
 # Name entry: A, B, then F1 and "N", then C: the name goes on as ABC.
 e2e_keys a b

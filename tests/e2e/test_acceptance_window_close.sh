@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Acceptance: closing the drill's window, with a private CUPS server whose default printer
-# is a PDF queue. Closed during a reading, the drill ends with status 0 and prints nothing.
+# is a PDF queue. Closed during a reading, the drill ends with status 0 and prints nothing;
+# closed at the end prompt, it ends without waiting for the prompt's key.
 # Closed in the ten seconds between "S" at the print question and the page's idle send,
 # it ends with status 0 and the report is still printed: one PDF arrives, and it reads
 # back as the statistics of the exercise played.
@@ -42,7 +43,17 @@ close_window
 drill_expect_exit 10 "window close during a reading"
 e2e_check "nothing was printed" test -z "$(cups_pdfs)"
 
-# 2. During the print delay: 10 readings, 3 of them right, all watched; "S" prints.
+# 2. At the end prompt after F1 and "S": no key is needed.
+drill_launch
+drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "no title"
+e2e_keys F1
+drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question"
+e2e_keys s
+drill_wait 43 "^Press any key to continue\$" || stop "no end prompt"
+close_window
+drill_expect_exit 10 "window close at the end prompt"
+
+# 3. During the print delay: 10 readings, 3 of them right, all watched; "S" prints.
 drill_launch
 drill_to_name || stop "no name entry"
 drill_enter_name verdi || stop "no count choice"
