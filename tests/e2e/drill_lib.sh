@@ -7,13 +7,16 @@
 #                                    DRILL_PID, DRILL_WINDOW
 #   drill_focus                      gives the drill's window the keyboard focus again
 #   drill_screen                     prints the window's text rows (8x8 cells, 43 in mode 9)
+#   drill_read_screen                reads the screen once into $DRILL_SCREEN (a file) and
+#                                    DRILL_ROWS (an array)
 #   drill_wait ROW REGEX [ROW REGEX...]
 #                                    waits until one reading of the screen matches every
 #                                    pair (extended regex on that row, or on any row for
-#                                    ROW "any"); the screen read is
-#                                    then in $DRILL_SCREEN; on time-out it is shown
-#   drill_row ROW                    a row of $DRILL_SCREEN
-#   drill_find_row REGEX             number of the first row of $DRILL_SCREEN that matches
+#                                    ROW "any"); that reading is then the last one read;
+#                                    on time-out it is shown
+#   drill_row ROW                    a row of the last reading
+#   drill_find_row REGEX             number of the first row of the last reading that
+#                                    matches
 #   drill_wait_count TEXT N          waits until the screen holds TEXT exactly N times
 #   drill_quote TEXT                 TEXT as an extended regex that matches it literally
 #   drill_squeeze                    standard input without blanks, on one line
