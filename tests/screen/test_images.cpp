@@ -353,3 +353,16 @@ TEST_F(screen_test, mode_change_pauses_the_running_frame_builder) {
     auto_display = old_auto;
     display_thread_running = old_running;
 }
+
+TEST_F(screen_test, no_wait_for_a_frame_builder_that_is_ending_the_process) {
+    const int32_t old_auto = auto_display.load(), old_running = display_thread_running.load();
+    auto_display = 1;
+    display_thread_running = 1;
+    stop_requested = 1; // nobody answers the pause request
+    set_screen_mode(9, 0, 0, 0, 0, 1);
+    EXPECT_EQ(page(0)->mode, 9);
+    EXPECT_EQ(frame_pause.load(), 0);
+    stop_requested = 0;
+    auto_display = old_auto;
+    display_thread_running = old_running;
+}
