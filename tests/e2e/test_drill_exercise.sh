@@ -76,7 +76,9 @@ for reading in $(seq 10); do
         wait_row 14 "***  RISPOSTA ESATTA !! ***"
         right=$((right + 1))
     else
+        # The number text drops a zero before the point: 0.99 reads " .99".
         expected_answer="$((mm - 1)).99"
+        [ "$mm" -eq 1 ] && expected_answer=".99"
         wait_row 14 "*** RISPOSTA ERRATA *** : LA MISURA E' $shown LA RISPOSTA: $expected_answer"
         wrong=$((wrong + 1))
     fi
