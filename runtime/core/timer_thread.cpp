@@ -1,5 +1,5 @@
-// The timer thread: makes timer events due, polling every millisecond until the process
-// stops.
+// The timer thread: makes timer events due, polling every millisecond while a timer is
+// armed, until the process stops.
 #include "runtime/core/startup.h"
 
 #include <chrono>
@@ -29,6 +29,13 @@ bool scan_timer_events() {
     return true;
 }
 
+// True when some timer can fire: only then is a 1 ms poll worth its wake-ups.
+bool any_timer_armed() {
+    for (const timer_event_record& timer : timer_event_table)
+        if (timer.in_use && timer.handler != 0 && timer.state != 0) return true;
+    return false;
+}
+
 } // namespace
 
 void timer_thread_entry() {
@@ -38,7 +45,10 @@ void timer_thread_entry() {
             if (timer_pause != 0) break;
             if (scan_timer_events()) break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // With no timer armed (the drill never arms one) a slower poll keeps the idle
+        // program off the processor; a timer armed meanwhile starts at most 10 ms late.
+        const int period_ms = any_timer_armed() ? 1 : 10;
+        std::this_thread::sleep_for(std::chrono::milliseconds(period_ms));
         if (stop_requested) {
             threads_finished.fetch_or(2);
             return;

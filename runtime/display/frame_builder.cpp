@@ -16,6 +16,7 @@
 frame_slot frame_slots[3];
 std::mutex frame_slot_lock;
 std::atomic<int64_t> last_finished_frame{0};
+std::atomic<void (*)()> frame_ready_hook{nullptr};
 std::atomic<int32_t> build_count{0};
 std::atomic<int32_t> previous_frame_valid{0};
 std::atomic<int32_t> force_frame_rebuild{0};
@@ -90,9 +91,12 @@ void prepare_buffer(frame_slot& slot, int32_t width, int32_t height) {
 void finish_slot(frame_slot& slot) {
     force_frame_rebuild = 0;
     previous_frame_valid = 1;
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
-    slot.state = FRAME_READY;
-    last_finished_frame = slot.number;
+    {
+        std::lock_guard<std::mutex> guard(frame_slot_lock);
+        slot.state = FRAME_READY;
+        last_finished_frame = slot.number;
+    }
+    if (auto hook = frame_ready_hook.load()) hook();
 }
 
 void discard_slot(frame_slot& slot) {

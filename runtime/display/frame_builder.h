@@ -32,6 +32,9 @@ extern std::atomic<int32_t> frame_pass_done;
 extern std::atomic<int32_t> retrace_latch;
 extern std::atomic<int32_t> retrace_active;
 extern std::atomic<int32_t> external_command_running;
+// Called on the display thread each time a new frame is ready (not for an unchanged page),
+// so that the window can show it at once; null when nobody listens.
+extern std::atomic<void (*)()> frame_ready_hook;
 
 // Rows of a text cell covered by the cursor, from cursor_start and cursor_stop, in a cell
 // `height` pixels high; empty when first > last.

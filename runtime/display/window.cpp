@@ -4,6 +4,7 @@
 #include "runtime/display/window.h"
 
 #include "platform/platform.h"
+#include "runtime/core/startup.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/keyboard.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 int64_t last_rendered_frame = 0;
+int32_t window_exposed = 0;
+int32_t window_timer_due = 0;
 int32_t presentation_mode = 0;
 int32_t full_screen_mode = 0;
 int32_t full_screen_request = -1;
@@ -36,6 +39,7 @@ namespace {
 int32_t previous_window_width = 640;
 int32_t previous_window_height = 400;
 int32_t window_reshaped = 0;
+int32_t swap_held_back = 0; // drawn while paused, not shown yet
 int32_t snap_window_to_frame = 1;
 int32_t render_width = 0;
 int32_t render_height = 0;
@@ -275,11 +279,15 @@ void display_callback() {
     bool slot_changed = false;
     const frame_slot* slot = take_newest_frame(slot_changed);
     const int64_t finished = last_finished_frame.load();
-    if (slot == nullptr || !(finished != last_rendered_frame || slot_changed ||
-                             full_screen_request != -1 || window_reshaped != 0)) {
+    // Only a new picture, a new window size or a lost picture is drawn: an unchanged page
+    // costs nothing here, which matters with a software GL driver.
+    const bool pause_ended = swap_held_back != 0 && (program_paused.load() & 1) == 0;
+    if (slot == nullptr || !(slot_changed || full_screen_request != -1 || window_reshaped != 0 ||
+                             window_exposed != 0 || pause_ended)) {
         drawing = false;
         return;
     }
+    window_exposed = 0;
     render_width = slot->width;
     render_height = slot->height;
     const bool user_resized = window_reshaped != 0;
@@ -295,7 +303,8 @@ void display_callback() {
     if (frame_texture != 0) draw_frame(map);
 
     last_rendered_frame = finished;
-    if ((program_paused.load() & 1) == 0) glutSwapBuffers();
+    swap_held_back = program_paused.load() & 1;
+    if (swap_held_back == 0) glutSwapBuffers();
     drawing = false;
 }
 
@@ -313,6 +322,7 @@ void timer_callback(int) {
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
     int next = int(1000.0 / display_rate) - 4;
     if (next < 1) next = 1;
+    window_timer_due = ms_clock() + next;
     glutTimerFunc(unsigned(next), timer_callback, 0);
 }
 

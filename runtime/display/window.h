@@ -27,6 +27,12 @@ void install_window_event_hooks();
 bool ctrl_character_from_named_key(unsigned char character, bool down);
 // Runs the window event loop for ever, handling counted close requests.
 [[noreturn]] void run_window_event_loop();
+// Set by the event hooks when the window system lost part of the window's picture; the
+// next display_callback draws it again. Main thread.
+extern int32_t window_exposed;
+// ms_clock() time at which the window timer fires next; the event loop sleeps until then
+// when no event comes. Main thread.
+extern int32_t window_timer_due;
 
 // Full-screen state (main thread; the keyboard path reads and writes it on Alt+Enter).
 extern int32_t full_screen_mode;        // 0 windowed, 1 stretched, 2 proportional

@@ -6,11 +6,16 @@
 #include "runtime/display/window.h"
 
 #include "runtime/core/startup.h"
+#include "runtime/display/frame_builder.h"
 #include "runtime/display/keyboard.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -28,6 +33,7 @@ using wire_converter = Bool (*)(Display*, XEvent*, xEvent*);
 wire_converter previous_client_message = nullptr;
 wire_converter previous_key_press = nullptr;
 wire_converter previous_key_release = nullptr;
+wire_converter previous_expose = nullptr;
 Atom wm_protocols = None;
 Atom wm_delete_window = None;
 KeyCode pause_keycode = 0;
@@ -129,6 +135,41 @@ Bool key_release_hook(Display* display, XEvent* event, xEvent* wire) {
     return keep;
 }
 
+Bool expose_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous_expose(display, event, wire);
+    if (keep && event->type == Expose) window_exposed = 1;
+    return keep;
+}
+
+// Written by the display thread when a new frame is ready: the event loop then draws it
+// at once instead of at the next window timer.
+int frame_ready_signal = -1;
+
+void signal_frame_ready() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(frame_ready_signal, &one, sizeof one);
+}
+
+// Sleeps until the window system sends something, a new frame is ready or the window timer
+// is due, at most a frame period; a short sleep when the timer is overdue, so a late timer
+// is no busy loop.
+void wait_for_window_work(Display* display) {
+    if (display == nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    if (XPending(display) > 0) return; // also sends what the callbacks asked for
+    const int until_timer = window_timer_due - ms_clock();
+    pollfd sources[2] = {{ConnectionNumber(display), POLLIN, 0}, {frame_ready_signal, POLLIN, 0}};
+    const int count = frame_ready_signal >= 0 ? 2 : 1;
+    if (poll(sources, nfds_t(count), std::clamp(until_timer, 1, 16)) > 0 && count == 2 &&
+        (sources[1].revents & POLLIN) != 0) {
+        uint64_t frames = 0;
+        [[maybe_unused]] const ssize_t got = read(frame_ready_signal, &frames, sizeof frames);
+        glutPostRedisplay();
+    }
+}
+
 void handle_hooked_keys() {
     unsigned head = hooked_head.load(std::memory_order_relaxed);
     while (head != hooked_tail.load(std::memory_order_acquire)) {
@@ -176,14 +217,18 @@ void install_window_event_hooks() {
     previous_client_message = XESetWireToEvent(display, ClientMessage, client_message_hook);
     previous_key_press = XESetWireToEvent(display, KeyPress, key_press_hook);
     previous_key_release = XESetWireToEvent(display, KeyRelease, key_release_hook);
+    previous_expose = XESetWireToEvent(display, Expose, expose_hook);
 }
 
 void run_window_event_loop() {
+    Display* display = glXGetCurrentDisplay();
+    frame_ready_signal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (frame_ready_signal >= 0) frame_ready_hook = signal_frame_ready;
     for (;;) {
         glutMainLoopEvent();
         handle_hooked_keys();
         for (int n = counted_closes.exchange(0); n > 0; --n)
             window_close_hook();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        wait_for_window_work(display);
     }
 }
