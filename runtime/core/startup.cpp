@@ -73,7 +73,7 @@ int runtime_main(int argc, char** argv) {
     window_argv.push_back(nullptr);
     int window_argc = argc;
     glutInit(&window_argc, window_argv.data());
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(640, 400);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
 

@@ -1,6 +1,7 @@
-// The display thread: a pass about every 16 ms; frames on every other pass, the lock keys
-// on the passes between; the BIOS tick count, the printer's idle flush and the stop flags
-// on every pass. The process ends from here, through exit_path.
+// The display thread: a pass about every 16 ms; a frame of a changed page on every pass
+// (the blink count on every other one), the lock keys on the passes between; the BIOS
+// tick count, the printer's idle flush and the stop flags on every pass. The process ends from
+// here, through exit_path.
 #include "runtime/display/frame_builder.h"
 
 #include "runtime/core/startup.h"
@@ -70,7 +71,13 @@ void display_thread_entry() {
         if (exit_requested.load() != 0) exit_path();
         parity = !parity;
         flush_printer_when_idle();
-        if (parity) frame_work();
+        // The count that paces blinking moves on every other pass; a changed page is
+        // shown on every pass, so a key's effect waits half as long for its frame. An
+        // unchanged page costs only a comparison.
+        if (parity)
+            frame_work();
+        else if (auto_display.load() != 0)
+            build_frame();
         retrace_active = 0;
         if (!parity && external_command_running.load() == 0) sync_lock_keys();
     }
