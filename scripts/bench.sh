@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 dir="$(realpath -m "${BENCH_BUILD_DIR:-build-bench}")"
 keys="${BENCH_KEYS:-200}"
-starts=5
+starts=10
 idle_seconds=30
 
 bash scripts/install-deps.sh test
@@ -132,29 +132,28 @@ peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 stop_program
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# ---- The figures. ----
+# ---- The figures, as a Markdown table. ----
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v < t) ? "met" : "MISSED" }'; }
+row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "${3:-}" "${4:-}"; }
 m9c=$(bench_value BM_mode9_changed 3)
 m9u=$(bench_value BM_mode9_unchanged 3)
 redraw=$(bench_value BM_reading_full_redraw 3)
 with_frame=$(bench_value BM_reading_redraw_and_frame 3)
 echo
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
-echo "Load average before / after: $load_before / $load_after"
+echo "Load average (1, 5, 15 min) before / after: $load_before / $load_after"
 echo
-printf '| %-50s | %-28s | %-10s | %s\n' "figure" "value" "target" "verdict"
-printf '| %-50s | %-28s | %-10s | %s\n' "frame build, mode 9 page changed (CPU)" "$m9c ms" "< 0.3 ms" \
-  "$(verdict "$m9c" 0.3)"
-printf '| %-50s | %-28s | %-10s |\n' "frame build, mode 9 page unchanged (CPU)" "$m9u ms" ""
-printf '| %-50s | %-28s | %-10s | %s\n' "full redraw of the reading screen (CPU)" "$redraw ms" "< 1 ms" \
-  "$(verdict "$redraw" 1)"
-printf '| %-50s | %-28s | %-10s |\n' "redraw of the reading screen + its frame (CPU)" "$with_frame ms" ""
-printf '| %-50s | %-28s | %-10s | %s\n' "key to frame, median ($keys keys, Xvfb)" "$latency_median ms" \
-  "< 40 ms" "$(verdict "$latency_median" 40)"
-printf '| %-50s | %-28s | %-10s |\n' "key to frame, 95th percentile (max $latency_max ms)" \
-  "$latency_p95 ms" ""
-printf '| %-50s | %-28s | %-10s | %s\n' "idle CPU waiting for a key ($idle_seconds s)" \
-  "$idle_cpu % of a core" "< 3 %" "$(verdict "$idle_cpu" 3)"
-printf '| %-50s | %-28s | %-10s |\n' "peak resident memory (VmHWM)" "$((peak_kib / 1024)) MiB ($peak_kib KiB)" ""
-printf '| %-50s | %-28s | %-10s | %s\n' "start-up to first frame, median of $starts (max)" \
+row "figure" "value" "target" "verdict"
+row "---" "---" "---" "---"
+row "frame build, mode-9 page changed (CPU time)" "$m9c ms" "< 0.3 ms" "$(verdict "$m9c" 0.3)"
+row "frame build, mode-9 page unchanged (CPU time)" "$m9u ms"
+row "full redraw of the reading screen (CPU time)" "$redraw ms" "< 1 ms" "$(verdict "$redraw" 1)"
+row "full redraw of the reading screen and its frame (CPU time)" "$with_frame ms"
+row "key to frame, median of $keys keys (Xvfb)" "$latency_median ms" "< 40 ms" \
+  "$(verdict "$latency_median" 40)"
+row "key to frame, 95th percentile (maximum)" "$latency_p95 ms ($latency_max ms)"
+row "idle CPU waiting for a key, over $idle_seconds s" "$idle_cpu % of a core" "< 3 %" \
+  "$(verdict "$idle_cpu" 3)"
+row "peak resident memory (VmHWM)" "$((peak_kib / 1024)) MiB"
+row "start-up to first frame, median of $starts starts (maximum)" \
   "$startup_median ms ($startup_max ms)" "< 1500 ms" "$(verdict "$startup_max" 1500)"
