@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/startup.h"
-#include "runtime/display/legacy_memory.h"
+#include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer.h"
 #include "runtime/screen/image.h"
@@ -29,17 +29,26 @@ template <typename F> bool wait_until(F condition, int limit_ms = 2000) {
     return condition();
 }
 
-// Puts one (character, scan code) pair into the BIOS keyboard buffer, as a key press does.
+// Puts one (character, scan code) pair into the BIOS keyboard buffer, as a key press does
+// (through the ring's own producer side: the program thread reads it meanwhile).
 void store_key(uint8_t character, uint8_t scan) {
-    uint8_t tail = legacy_memory[BIOS_KEY_TAIL];
-    uint8_t next = tail + 2 == 62 ? 30 : tail + 2;
-    legacy_memory[0x400 + tail] = character;
-    legacy_memory[0x401 + tail] = scan;
-    legacy_memory[BIOS_KEY_TAIL] = next;
+    key_buffer_put(character, scan);
 }
 
 bool key_buffer_empty() {
-    return legacy_memory[BIOS_KEY_HEAD] == legacy_memory[BIOS_KEY_TAIL];
+    return key_buffer_count() == 0;
+}
+
+// The timer table belongs to the timer thread while it runs: another thread looks at a
+// record only while the thread is paused (timer_pause 1, answered 2), as a program that
+// changes the table does.
+template <typename F> auto with_timer_paused(F look) {
+    timer_pause = 1;
+    while (timer_pause != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto seen = look();
+    timer_pause = 0;
+    return seen;
 }
 
 std::string display_row_text(int row, int length) {
@@ -67,12 +76,16 @@ TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
             timer.state = 1;
             timer.interval = 0.02;
             std::thread(timer_thread_entry).detach();
-            if (!wait_until([&] { return timer.pending == 1; })) _exit(2);
+            auto pending = [&] { return with_timer_paused([&] { return timer.pending == 1; }); };
+            if (!wait_until(pending)) _exit(2);
             if (event_pending != 1) _exit(3);
-            double started = timer.last_time;
-            timer.pending = 0;
-            if (!wait_until([&] { return timer.pending == 1; })) _exit(4);
-            if (timer.last_time < started + 0.02 - 1e-9) _exit(5); // one period later
+            double started = with_timer_paused([&] {
+                timer.pending = 0;
+                return timer.last_time;
+            });
+            if (!wait_until(pending)) _exit(4);
+            double next = with_timer_paused([&] { return timer.last_time; });
+            if (next < started + 0.02 - 1e-9) _exit(5); // one period later
             timer_pause = 1;
             if (!wait_until([] { return timer_pause == 2; })) _exit(6);
             timer_pause = 0;

@@ -1,6 +1,6 @@
-// The display layer's two meeting points between threads, run for real on three threads
-// (and under the thread checker by scripts/tsan.sh): frames handed from the builder to the
-// renderer while the program draws, and keys handed from the window thread to the program
+// The display layer's meeting points between threads, run for real on several threads (and
+// under the thread checker by scripts/tsan.sh): frames handed from the builder to the
+// renderer while it reads them, and keys handed from the window thread to the program
 // thread while the display thread keeps the lock keys in step.
 #include "display_test_support.h"
 
@@ -36,20 +36,14 @@ slot_census count_slots() {
     return census;
 }
 
-TEST_F(frame_builder_test, frames_pass_to_the_renderer_whole_while_the_program_draws) {
+TEST_F(frame_builder_test, frames_pass_to_the_renderer_whole_while_it_draws_them) {
     show(test_page::indexed(640, 350, 9, 4));
-    // The palette's first 16 colours are all different, so each frame pixel tells which
-    // colour index the builder saw.
     std::atomic<bool> done{false};
 
-    std::thread program([&] {
-        // Draws whole pages of one colour after another, as a redraw does.
-        for (uint8_t colour = 1; !done.load(); colour = uint8_t(colour % 15 + 1))
-            std::memset(page.pixels.data(), colour, page.pixels.size());
-    });
-
+    // The renderer on its own thread, as on the window thread: takes the newest frame and
+    // reads all of it while the builder goes on with the next ones.
     int frames_seen = 0;
-    int bad_frames = 0;
+    int torn_frames = 0;
     int census_faults = 0;
     int64_t last_number = 0;
     std::thread renderer([&] {
@@ -62,35 +56,31 @@ TEST_F(frame_builder_test, frames_pass_to_the_renderer_whole_while_the_program_d
                 std::this_thread::yield();
                 continue;
             }
-            // Shown frames only ever get newer, and are whole 640x350 frames of palette
-            // colours (a page caught in the middle of a redraw may mix two of them).
-            if (slot->number <= last_number || slot->width != 640 || slot->height != 350)
-                ++bad_frames;
+            // Shown frames only get newer and are whole: one colour of the palette all over.
+            bool whole = slot->number > last_number && slot->width == 640 && slot->height == 350;
+            const uint32_t first = slot->pixels[0];
+            bool known = false;
+            for (int c = 1; c < 16; ++c)
+                known = known || first == vga_palette[c];
+            for (int i = 0; whole && i < 640 * 350; ++i)
+                whole = slot->pixels[i] == first;
+            if (!whole || !known) ++torn_frames;
             last_number = slot->number;
-            for (int i = 0; i < 640 * 350; i += 997) {
-                const uint32_t pixel = slot->pixels[i];
-                bool known = false;
-                for (int c = 0; c < 16; ++c)
-                    known = known || pixel == vga_palette[c];
-                if (!known) {
-                    ++bad_frames;
-                    break;
-                }
-            }
             ++frames_seen;
         }
     });
 
+    // The page changes between passes, every pass a new colour.
     for (int i = 0; i < FRAME_BUILDS; ++i) {
+        std::memset(page.pixels.data(), i % 15 + 1, page.pixels.size());
         build_frame();
         std::this_thread::yield();
     }
     done = true;
-    program.join();
     renderer.join();
 
     EXPECT_GT(frames_seen, 0);
-    EXPECT_EQ(bad_frames, 0);
+    EXPECT_EQ(torn_frames, 0);
     EXPECT_EQ(census_faults, 0);
     EXPECT_TRUE(headless.boxes.empty()) << headless.boxes.front().text; // never short of slots
 }

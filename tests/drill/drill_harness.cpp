@@ -24,11 +24,39 @@ using namespace std::chrono_literals;
 
 bool drill_running = false;
 
+// Answers the program's request to change the page's size or kind (frame_pause 1 -> 2),
+// as the frame builder does; true while the page may be read.
+bool page_readable() {
+    int32_t requested = 1;
+    frame_pause.compare_exchange_strong(requested, 2);
+    return frame_pause.load(std::memory_order_acquire) == 0;
+}
+
+// A copy of the display page, taken the way the frame builder takes one: never while the
+// program changes the page's geometry, but while it may be drawing (the copy is then
+// compared with the next one; tests/tsan.supp names this reader).
 std::vector<uint8_t> page_snapshot() {
-    const image_record* page = write_page;
-    if (!page || !page->pixels) return {};
-    size_t bytes = size_t(page->width) * page->height * page->bytes_per_pixel;
-    return std::vector<uint8_t>(page->pixels, page->pixels + bytes);
+    std::vector<uint8_t> copy;
+    if (page_readable()) {
+        const image_record* page = display_page.load(std::memory_order_acquire);
+        if (page && page->pixels) {
+            size_t bytes = size_t(page->width) * page->height * page->bytes_per_pixel;
+            copy.assign(page->pixels, page->pixels + bytes);
+        }
+    }
+    page_readable();
+    return copy;
+}
+
+// Lets the program body pass a statement hook (waiting for a key it passes one every
+// 10 ms): what it did before that hook is then seen by this thread, and what this thread
+// did before the call comes before its next statement. False when it passed none in time
+// (parked, or in a long statement).
+bool sync_with_program(int limit_ms = 1000) {
+    event_pending = 1;
+    for (int i = 0; i < limit_ms && event_pending.load() != 0; i++)
+        std::this_thread::sleep_for(1ms);
+    return event_pending.load() == 0;
 }
 
 void reset_runtime_for_drill() {
@@ -56,6 +84,9 @@ void start_drill() {
     if (drill_running) stop_drill();
     reset_runtime_for_drill();
     program_body = [] { run_drill(); };
+    // The harness stands in for the display thread: the program's screen statements
+    // wait for it before they change the page's geometry (see page_snapshot).
+    display_thread_running = 1;
     std::thread(program_thread_entry).detach();
     drill_running = true;
     settle();
@@ -67,6 +98,7 @@ void stop_drill() {
     event_pending = 1;
     for (int i = 0; i < 500 && (threads_finished.load() & 1) == 0; i++)
         std::this_thread::sleep_for(10ms);
+    display_thread_running = 0;
     drill_running = false;
 }
 
@@ -75,11 +107,16 @@ void settle() {
         std::this_thread::sleep_for(2ms);
     std::vector<uint8_t> before = page_snapshot();
     for (int stable = 0, i = 0; stable < 3 && i < 500; i++) {
-        std::this_thread::sleep_for(10ms);
+        // The body's next statements come after the copy just taken, not beside it.
+        const auto next_copy = std::chrono::steady_clock::now() + 10ms;
+        sync_with_program(50);
+        std::this_thread::sleep_until(next_copy);
         std::vector<uint8_t> now = page_snapshot();
         stable = now == before ? stable + 1 : 0;
         before = std::move(now);
     }
+    // The body waits for a key now: what it wrote may be read (screen, variables).
+    sync_with_program();
 }
 
 void type_keys(const std::string& keys) {
