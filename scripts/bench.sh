@@ -3,7 +3,7 @@
 # one run on this machine:
 #   - frame build time of a changed and an unchanged mode-9 page (bench_frame_builder),
 #   - full redraw time of the reading screen (bench_reading_redraw),
-#   - start-up time to the first frame, over a few starts of the real program,
+#   - start-up time to the first frame, over ten starts spread over a wall-clock second,
 #   - key-to-frame latency end to end (median and 95th percentile) on the reading screen,
 #   - CPU use of the idle program waiting for a key on the reading screen (30 s),
 #   - peak resident memory of the program after all of the above.
@@ -58,22 +58,31 @@ e2e_start_xvfb
 
 # start_program: starts the drill through the probe; sets pid, window and the times.
 start_program() {
-  local line
-  line=$("$probe" start "$E2E_TMP/program.out" "$program") || {
+  local line status=0
+  line=$("$probe" start "$E2E_TMP/program.out" "$program") || status=$?
+  read -r _ pid _ window _ mapped_ms _ first_frame_ms <<<"$line"
+  [ -n "$pid" ] && E2E_PIDS+=("$pid")
+  if [ "$status" -ne 0 ]; then
     echo "the program showed no first frame: $line" >&2
     return 1
-  }
-  read -r _ pid _ window _ mapped_ms _ first_frame_ms <<<"$line"
-  E2E_PIDS+=("$pid")
+  fi
 }
 stop_program() {
   kill "$pid" 2>/dev/null || true
   while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 }
 
+# Start-up waits for the next wall-clock second, so its time depends on when in the second
+# the program starts: the starts are spread evenly over the second.
+sleep_to_phase() {  # sleep_to_phase MS: until MS milliseconds past a wall-clock second
+  local now_ms=$((10#$(date +%N) / 1000000))
+  local wait=$((($1 - now_ms + 2000) % 1000))
+  sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"
+}
 echo "Starting the program $starts times..."
 startup_times=()
-for _ in $(seq "$starts"); do
+for i in $(seq 0 $((starts - 1))); do
+  sleep_to_phase $((i * 1000 / starts + 50))
   start_program
   startup_times+=("$first_frame_ms")
   stop_program
