@@ -106,7 +106,7 @@ void settle() {
     for (int i = 0; i < 1000 && key_buffer_count() > 0; i++)
         std::this_thread::sleep_for(2ms);
     std::vector<uint8_t> before = page_snapshot();
-    for (int stable = 0, i = 0; stable < 3 && i < 500; i++) {
+    for (int stable = 0, i = 0; stable < 5 && i < 500; i++) {
         // The body's next statements come after the copy just taken, not beside it.
         const auto next_copy = std::chrono::steady_clock::now() + 10ms;
         sync_with_program(50);
