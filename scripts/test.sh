@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests and the
 # end-to-end tests (which start their own X server and CUPS server) in build/, then the
-# unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# threaded test groups built with ThreadSanitizer (scripts/tsan.sh, in build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -9,3 +10,4 @@ bash scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
 bash scripts/build.sh build-asan -DMICROMETRO_SANITIZE=ON -DMICROMETRO_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -LE e2e)
+bash scripts/tsan.sh build-tsan

@@ -47,7 +47,8 @@ void timer_thread_entry() {
         }
         // With no timer armed (the drill never arms one) a slower poll keeps the idle
         // program off the processor; a timer armed meanwhile starts at most 10 ms late.
-        const int period_ms = any_timer_armed() ? 1 : 10;
+        // While paused the table belongs to the program thread, which may be moving it.
+        const int period_ms = timer_pause == 0 && any_timer_armed() ? 1 : 10;
         std::this_thread::sleep_for(std::chrono::milliseconds(period_ms));
         if (stop_requested) {
             threads_finished.fetch_or(2);

@@ -31,6 +31,7 @@ namespace {
 // Owned by the thread that builds frames.
 int64_t next_frame_number = 1;
 std::vector<uint8_t> text_cell_copy;
+std::vector<uint8_t> page_cells; // the text page's cells as this pass read them
 uint32_t palette_copy[256] = {};
 std::vector<uint8_t> pixel_copy;
 int32_t last_text_phase = 0;
@@ -104,6 +105,35 @@ void discard_slot(frame_slot& slot) {
     if (slot.state != FRAME_BUILDING) return;
     last_finished_frame = slot.number;
     slot.state = FRAME_FREE;
+}
+
+// ---- Reading the page ----
+// The page is read without a lock while the program thread may be drawing into it: a
+// frame can show a page in the middle of an update, and the next pass corrects it (the
+// page's geometry is kept still by frame_pause). Every read of the page's pixels, palette
+// and cursor goes through the three functions below, which tests/tsan.supp names for the
+// thread checker; nothing else here is exempt.
+
+[[gnu::noinline]] bool page_memory_differs(const void* copy, const void* page, size_t bytes) {
+    return std::memcmp(copy, page, bytes) != 0;
+}
+
+[[gnu::noinline]] void copy_page_memory(void* copy, const void* page, size_t bytes) {
+    std::memcpy(copy, page, bytes);
+}
+
+struct page_cursor {
+    int32_t x = 1;
+    int32_t y = 1;
+    int32_t visible = 0;
+    int32_t start = 0;
+    int32_t stop = 0;
+    int32_t hold = 0;
+};
+
+[[gnu::noinline]] page_cursor read_page_cursor(const image_record& page) {
+    return {page.cursor_x,     page.cursor_y,    page.cursor_visible,
+            page.cursor_start, page.cursor_stop, page.hold_cursor};
 }
 
 uint32_t clamp_font(uint32_t font) {
@@ -185,19 +215,23 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     }
     static const uint32_t no_palette[256] = {};
     const uint32_t* palette = page.palette != nullptr ? page.palette : no_palette;
-    if (!compare || std::memcmp(palette_copy, palette, sizeof palette_copy) != 0) {
-        std::memcpy(palette_copy, palette, sizeof palette_copy);
+    if (!compare || page_memory_differs(palette_copy, palette, sizeof palette_copy)) {
+        copy_page_memory(palette_copy, palette, sizeof palette_copy);
         compare = false;
     }
-    const uint8_t* cells = page.pixels;
+    // The cells are walked in a copy, so that every cell is read from the page once.
+    page_cells.resize(cell_bytes);
+    copy_page_memory(page_cells.data(), page.pixels, cell_bytes);
+    const uint8_t* cells = page_cells.data();
     bool changed = !compare || std::memcmp(cells, text_cell_copy.data(), cell_bytes) != 0;
+    const page_cursor cursor = read_page_cursor(page);
 
     const int32_t phase = (build_count.load() & 8) != 0 ? 1 : 0;
     const int32_t text_phase = phase;
     const int32_t cursor_phase = phase;
-    int32_t cursor_column = page.cursor_x - 1;
-    int32_t cursor_row = page.cursor_y - 1;
-    if (page.hold_cursor == 2 && cursor_row < rows - 1) {
+    int32_t cursor_column = cursor.x - 1;
+    int32_t cursor_row = cursor.y - 1;
+    if (cursor.hold == 2 && cursor_row < rows - 1) {
         cursor_column = 0;
         cursor_row += 1;
     }
@@ -232,8 +266,7 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     f.glyphs = glyphs_of(font);
     f.blink = blink_enabled.load() != 0;
     f.text_phase = text_phase;
-    const cursor_rows shape =
-        cursor_shape_rows(page.cursor_start, page.cursor_stop, f.glyph_height);
+    const cursor_rows shape = cursor_shape_rows(cursor.start, cursor.stop, f.glyph_height);
     const bool phase_same = text_phase == last_text_phase;
     const bool cursor_same = cursor_phase == last_cursor_phase && !cursor_moved;
 
@@ -251,7 +284,7 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
             draw_cell(f, column, row, character, attribute);
             text_cell_copy[at] = character;
             text_cell_copy[at + 1] = attribute;
-            if (is_cursor && page.cursor_visible != 0 && cursor_phase == 1)
+            if (is_cursor && cursor.visible != 0 && cursor_phase == 1)
                 draw_cursor(f, column, row, attribute, shape);
         }
     }
@@ -271,13 +304,13 @@ void build_colour_frame(frame_slot& slot, const image_record& page, int32_t widt
     const bool build = force_frame_rebuild != 0 || previous == nullptr ||
                        previous_frame_valid == 0 || previous->width != width ||
                        previous->height != height ||
-                       std::memcmp(previous->pixels, source, words * 4) != 0;
+                       page_memory_differs(previous->pixels, source, words * 4);
     if (!build) {
         discard_slot(slot);
         return;
     }
     prepare_buffer(slot, width, height);
-    std::memcpy(slot.pixels, source, words * 4);
+    copy_page_memory(slot.pixels, source, words * 4);
     finish_slot(slot);
 }
 
@@ -304,15 +337,15 @@ void build_palette_frame(frame_slot& slot, const image_record& page, int32_t wid
         pixel_copy.assign(n, 0);
         build = true;
     }
-    build = build || std::memcmp(pixel_copy.data(), page.pixels, n) != 0 ||
-            std::memcmp(palette_copy, palette, entries * 4) != 0;
+    build = build || page_memory_differs(pixel_copy.data(), page.pixels, n) ||
+            page_memory_differs(palette_copy, palette, entries * 4);
     if (!build) {
         discard_slot(slot);
         return;
     }
     prepare_buffer(slot, width, height);
-    std::memcpy(pixel_copy.data(), page.pixels, n);
-    std::memcpy(palette_copy, palette, entries * 4);
+    copy_page_memory(pixel_copy.data(), page.pixels, n);
+    copy_page_memory(palette_copy, palette, entries * 4);
     const uint8_t* in = pixel_copy.data();
     uint32_t* out = slot.pixels;
     for (size_t i = 0; i < n; ++i)

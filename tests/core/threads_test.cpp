@@ -76,14 +76,19 @@ TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
             timer.state = 1;
             timer.interval = 0.02;
             std::thread(timer_thread_entry).detach();
-            auto pending = [&] { return with_timer_paused([&] { return timer.pending == 1; }); };
-            if (!wait_until(pending)) _exit(2);
+            // Looked at every 25 ms, so that the thread (sleeping up to 10 ms between its
+            // polls) runs in between.
+            auto pending = [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                return with_timer_paused([&] { return timer.pending == 1; });
+            };
+            if (!wait_until(pending, 200)) _exit(2);
             if (event_pending != 1) _exit(3);
             double started = with_timer_paused([&] {
                 timer.pending = 0;
                 return timer.last_time;
             });
-            if (!wait_until(pending)) _exit(4);
+            if (!wait_until(pending, 200)) _exit(4);
             double next = with_timer_paused([&] { return timer.last_time; });
             if (next < started + 0.02 - 1e-9) _exit(5); // one period later
             timer_pause = 1;

@@ -17,7 +17,8 @@
 # Usage: test_soak_random_keys.sh PATH_TO_micrometro BUILD_DIR
 # Environment: SOAK_SEED (random seed, printed), SOAK_KEYS (default 4000), SOAK_SECONDS
 # (time limit of the key phase, default 150), SOAK_LOG (file: one line per batch with
-# the keys and the memory figures).
+# the keys and the memory figures), SOAK_MEMORY_CHECK=0 (no memory check: for a program
+# built with a sanitizer, whose own records grow with every access).
 set -uo pipefail
 program="$1"
 build_dir="$2"
@@ -66,8 +67,9 @@ alive() { # running, and not a zombie waiting to be reaped
     [ "${stat%% *}" != Z ]
 }
 
-screen() {
-    e2e_capture "$window" "$E2E_TMP/screen.png" 2>/dev/null && "$reader" "$E2E_TMP/screen.png"
+screen() { # a capture of a window that has just gone would wait for ever
+    timeout 10 import -window "$window" "png:$E2E_TMP/screen.png" 2>/dev/null &&
+        "$reader" "$E2E_TMP/screen.png"
 }
 
 wait_screen() { # wait_screen TEXT SECONDS: until a row of the window shows TEXT
@@ -359,19 +361,22 @@ done
 echo "keys: $keys_sent in $batches batches and $((SECONDS - started)) s; runs: $runs" \
     "(orderly ends: $orderly_ends); error dialogs answered: $dialogs_answered"
 
-e2e_check "thousands of keys were typed ($keys_sent)" test "$keys_sent" -ge 2000
+e2e_check "at least half the keys were typed in time ($keys_sent)" \
+    test "$keys_sent" -ge $((total_keys / 2))
 e2e_check "at most 10 orderly ends during the soak ($orderly_ends)" test "$orderly_ends" -le 10
 
 # Still responsive after the soak.
 probe && e2e_pass "F1 still brings the exit question (probes passed: $probes)"
 sample_memory
 close_run_memory
+[ "${SOAK_MEMORY_CHECK:-1}" = 0 ] && run_growth=() && echo "memory not checked"
 for entry in "${run_growth[@]}"; do
     IFS=: read -r run first last keys <<<"$entry"
     e2e_check "run $run: resident memory $first KiB -> $last KiB over $keys keys" \
         test $((last - first)) -lt "$rss_limit_kib"
 done
-[ "${#run_growth[@]}" -gt 0 ] || e2e_fail "no run lasted long enough to measure its memory"
+[ "${#run_growth[@]}" -gt 0 ] || [ "${SOAK_MEMORY_CHECK:-1}" = 0 ] ||
+    e2e_fail "no run lasted long enough to measure its memory"
 
 # And it still ends in order: F1, S, then any key.
 answer_dialogs
