@@ -64,13 +64,13 @@ TEST_F(drill_statistics_test, PageListsEveryReadingWithItsColours) {
     // First right item: setting in colour 7, then the marker and measurement in 15.
     std::string first = text_of(string_element(drill.right_answers, 1));
     EXPECT_EQ(rows[7].substr(0, first.size() + 1), first + "\xAF");
-    EXPECT_EQ(cell_colour(3, 8), 7);
+    EXPECT_EQ(cell_colour(2, 8), 7);  // column 1 is the setting's blank
     int marker = int(first.size()) + 1;
     EXPECT_EQ(cell_colour(marker, 8), 15);
     EXPECT_EQ(cell_colour(marker + 2, 8), 15); // first digit of the measurement
     int wrong_row = row_of(rows, wrong_header);
     ASSERT_GT(wrong_row, 8);
-    EXPECT_EQ(cell_colour(3, wrong_row + 1), 15); // wrong settings are not grey
+    EXPECT_EQ(cell_colour(2, wrong_row + 1), 15); // wrong settings are not grey
     EXPECT_EQ(rows[size_t(row_of(rows, print_question) - 1)], print_question);
     EXPECT_EQ(drill.list_rows, rows_before + 2); // items 4 and 8 of the wrong list
 }
