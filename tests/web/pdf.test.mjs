@@ -9,15 +9,17 @@ import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { pagePdf } from '../../web/js/pdf.js';
 
-// A 640x960 page like a printed one: white, a black bar, a grey block at the bottom.
+// A 640x960 page like a printed one: white, a black bar, a grey block at the bottom and
+// a coloured one, so that a channel out of place shows.
 function samplePage(width = 640, height = 960) {
   const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
-  const paint = (x0, y0, w, h, v) => {
+  const paint = (x0, y0, w, h, rgb) => {
     for (let y = y0; y < y0 + h; ++y)
-      for (let x = x0; x < x0 + w; ++x) rgba.set([v, v, v, 255], (y * width + x) * 4);
+      for (let x = x0; x < x0 + w; ++x) rgba.set([...rgb, 255], (y * width + x) * 4);
   };
-  paint(48, 32, 320, 16, 0);
-  paint(0, height - 40, 64, 40, 128);
+  paint(48, 32, 320, 16, [0, 0, 0]);
+  paint(0, height - 40, 64, 40, [128, 128, 128]);
+  paint(400, 400, 8, 8, [200, 30, 10]);
   return { rgba, width, height };
 }
 

@@ -17,7 +17,7 @@ if (!existsSync(`${siteFolder}index.html`)) {
 
 const keyFlags = { shift: 1, ctrl: 2, alt: 4 };
 
-describe('cross-origin isolation', () => {
+describe('cross-origin isolation', { timeout: 120_000 }, () => {
   test('a server without headers: the service worker reloads the page once', async () => {
     const server = await startStaticServer(siteFolder);
     const browser = await launchBrowser();
@@ -49,21 +49,23 @@ describe('cross-origin isolation', () => {
   });
 });
 
-describe('the page with the stand-in program', () => {
+describe('the page with the stand-in program', { timeout: 300_000 }, () => {
   let server;
   let browser;
   let page;
-  let events = 0; // key events the program has been sent so far
+  // Key events the program has shown so far.
+  const eventsShown = async () => (await readStubKey(page)).seen;
 
   // Presses a key and waits until the program has shown its press and its release.
   async function press(key) {
+    const events = await eventsShown();
     await page.keyboard.press(key);
-    events += 2;
-    await waitForStubEvents(page, events);
+    await waitForStubEvents(page, events + 2);
   }
   // Presses a key with its modifiers ('Shift+A': Shift, then A) and returns what the
   // program showed for the key's press; every press and release is one event.
   async function pressShown(combo) {
+    let events = await eventsShown();
     const keys = combo.split(/\+(?=.)/);
     const key = keys.pop();
     for (const modifier of keys) {
@@ -147,9 +149,9 @@ describe('the page with the stand-in program', () => {
     ];
     for (const [what, init, codePoint, flags] of cases) {
       await t.test(what, async () => {
+        const events = await eventsShown();
         const blocked = await pressLayoutKey(page, init);
-        events += 2;
-        await waitForStubEvents(page, events);
+        await waitForStubEvents(page, events + 2);
         const shown = await readStubKey(page);
         assert.deepEqual([shown.codePoint, shown.flags & 7], [codePoint, flags]);
         assert.equal(blocked, true, "the browser's own action is blocked");
@@ -167,20 +169,17 @@ describe('the page with the stand-in program', () => {
     });
     assert.deepEqual(outcome.kept, { ctrlP: true, f5: true });
     assert.equal(outcome.after, outcome.frames, 'the program saw neither');
-    for (const init of [{ key: 'Tab', code: 'Tab' }, { key: 'F1', code: 'F1' }].slice(0, 1)) {
-      assert.equal(await pressLayoutKey(page, init), true);
-      events += 2;
-      await waitForStubEvents(page, events);
-    }
+    const events = await eventsShown();
+    assert.equal(await pressLayoutKey(page, { key: 'Tab', code: 'Tab' }), true);
+    await waitForStubEvents(page, events + 2);
   });
 
   test('leaving the canvas releases a held key', async () => {
+    const events = await eventsShown();
     await page.keyboard.down('b');
-    events += 1;
-    assert.equal((await waitForStubEvents(page, events)).down, 1);
+    assert.equal((await waitForStubEvents(page, events + 1)).down, 1);
     await page.focus('#full-screen');
-    events += 1;
-    const shown = await waitForStubEvents(page, events);
+    const shown = await waitForStubEvents(page, events + 2);
     assert.deepEqual([shown.codePoint, shown.down], [98, 0]);
     await page.keyboard.up('b');
     await page.click('#screen');
@@ -196,7 +195,6 @@ describe('the page with the stand-in program', () => {
       text: 'Vuoi uscire?\nLe pagine stampate restano.',
       buttons: ['Sì', 'No'],
     });
-    events += 1; // the release went to the dialog; the blur released nothing else
     await page.keyboard.press('n');
     await waitForDialog(page, false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
@@ -208,6 +206,7 @@ describe('the page with the stand-in program', () => {
     const cases = [
       ['y', 'yesno', 'yes'], ['s', 'yesno', 'yes'], ['S', 'yesno', 'yes'], ['Enter', 'yesno', 'yes'],
       ['n', 'yesno', 'no'], ['Escape', 'yesno', 'no'], ['Enter', 'ok', 'ok'], ['Escape', 'ok', 'ok'],
+      ['Tab,Enter', 'yesno', 'no'], ['Tab,Shift+Tab,Enter', 'yesno', 'yes'],
       ['click:yes', 'yesno', 'yes'], ['click:no', 'yesno', 'no'], ['click:ok', 'ok', 'ok'],
     ];
     for (const [input, buttons, expected] of cases) {
@@ -215,7 +214,7 @@ describe('the page with the stand-in program', () => {
         const answer = page.evaluate((b) => window.micrometroPage.showMessageBox('Prova', 'riga 1\nriga 2', b), buttons);
         await waitForDialog(page, true);
         if (input.startsWith('click:')) await page.click(`#message-box [data-answer="${input.slice(6)}"]`);
-        else await page.keyboard.press(input);
+        else for (const key of input.split(',')) await page.keyboard.press(key);
         assert.equal(await answer, expected);
       });
     }
@@ -258,7 +257,7 @@ describe('the page with the stand-in program', () => {
   });
 });
 
-describe('scaling', () => {
+describe('scaling', { timeout: 60_000 }, () => {
   test('?scale=1 shows one canvas pixel per screen pixel', async () => {
     const server = await startStaticServer(siteFolder, { isolation: true });
     const browser = await launchBrowser({ viewport: { width: 1600, height: 1000 } });

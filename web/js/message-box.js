@@ -1,11 +1,11 @@
 // The program's message box as a modal HTML dialog: a caption, a text of one or more
-// lines, and OK or Yes/No. Keys answer as in the desktop box: Y, S or Enter say yes (or
-// OK), N or Escape say no; Yes is the default button. Boxes asked for while one is
-// open wait their turn.
+// lines, and OK or Yes/No. Keys answer as in the desktop box: Y or S say yes (or OK), N
+// or Escape say no, Enter presses the button that has the focus, at first Yes (or OK).
+// Boxes asked for while one is open wait their turn.
 
 export const buttonSets = Object.freeze({ ok: 'ok', yesNo: 'yesno' });
 
-const yesKeys = new Set(['y', 's', 'enter']);
+const yesKeys = new Set(['y', 's']);
 const noKeys = new Set(['n', 'escape']);
 
 export function createMessageBox(dialog, { onClosed = () => {} } = {}) {
@@ -38,7 +38,9 @@ export function createMessageBox(dialog, { onClosed = () => {} } = {}) {
       const onKey = (event) => {
         const key = event.key.toLowerCase();
         if (event.repeat || event.ctrlKey || event.altKey) return;
-        if (yesKeys.has(key)) yes();
+        // On a button Enter is that button's own click.
+        if (key === 'enter' && event.target.closest('button')) return;
+        if (yesKeys.has(key) || key === 'enter') yes();
         else if (noKeys.has(key)) no();
         else return;
         event.preventDefault();

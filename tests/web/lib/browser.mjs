@@ -34,7 +34,7 @@ export async function launchBrowser({ viewport = { width: 1280, height: 900 } } 
     context,
     async close() {
       await context.close();
-      await rm(profile, { recursive: true, force: true });
+      await rm(profile, { recursive: true, force: true, maxRetries: 5 });
     },
   };
 }
