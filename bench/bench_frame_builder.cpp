@@ -1,7 +1,12 @@
 // build_frame on a 640x350 mode-9 page that changed since the last frame and on one that
 // did not, and on the 80x25 text page (unchanged, one changed cell, a blink phase flip).
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_statements.h"
 
@@ -28,8 +33,8 @@ void start_mode(int32_t mode) {
     ensure_state();
     set_screen_mode(mode, 0, 0, 0, 0, 1);
     reset_frame_slots();
-    previous_frame_valid = 0;
-    build_count = 0;
+    frame_handshake.previous_frame_valid = 0;
+    frames.build_count = 0;
     build_frame();
     take_frame();
 }
@@ -79,7 +84,7 @@ BENCHMARK(BM_text_one_cell_changed)->Unit(benchmark::kMicrosecond);
 void BM_text_blink_flip(benchmark::State& state) {
     start_mode(0);
     for (auto _ : state) {
-        build_count += 8; // every frame in the other blink phase
+        frames.build_count += 8; // every frame in the other blink phase
         build_frame();
         take_frame();
     }
@@ -89,7 +94,7 @@ BENCHMARK(BM_text_blink_flip)->Unit(benchmark::kMicrosecond);
 void BM_text_full_redraw(benchmark::State& state) {
     start_mode(0);
     for (auto _ : state) {
-        previous_frame_valid = 0; // as after a screen-mode change
+        frame_handshake.previous_frame_valid = 0; // as after a screen-mode change
         build_frame();
         take_frame();
     }

@@ -1,10 +1,14 @@
 // Cost of the drawing the drill does for each reading: one micrometer-like scene of lines,
 // relative lines, filled boxes and block placements on a 640x350 mode-9 page under the
 // drill's window.
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/core/variables.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/graphics/blocks.h"
 #include "runtime/graphics/lines.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 #include "runtime/screen/image.h"
 
 #include <benchmark/benchmark.h>

@@ -1,24 +1,20 @@
 // Cost of the printer page on the program thread and of handing a full page to the
 // printing service (the palette conversion the display thread does before CUPS takes
 // over; the CUPS side is timed by the end-to-end printing tests).
-#include "platform/platform.h"
+#include "platform/headless/headless.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
-
-int64_t pages_taken = 0;
-
-bool discard_page(const print_page_request& page) {
-    benchmark::DoNotOptimize(page.pixels[size_t(page.width) * size_t(page.height) - 1]);
-    ++pages_taken;
-    return true;
-}
 
 void prepare_runtime() {
     static bool built = false;
@@ -27,8 +23,7 @@ void prepare_runtime() {
     static char program_name[] = "bench_printer";
     static char* argv[] = {program_name, nullptr};
     build_runtime_state(1, argv);
-    use_headless_platform();
-    platform.print_page = discard_page;
+    headless.keep_printed_pages = false; // counted, not kept
 }
 
 // One report line of the drill's length, printed and ended; every 60th sends a page.
@@ -41,7 +36,7 @@ void BM_printer_line(benchmark::State& state) {
         printer_print_string(empty_string, 1);
         free_temporaries_above(mark);
     }
-    state.counters["pages"] = double(pages_taken);
+    state.counters["pages"] = double(headless.pages_printed);
 }
 BENCHMARK(BM_printer_line);
 
@@ -50,7 +45,7 @@ void BM_send_printer_page(benchmark::State& state) {
     prepare_runtime();
     printer_print_string(empty_string, 1); // the page exists
     for (auto _ : state)
-        send_printer_page(printer_page);
+        send_printer_page(printer.printer_page);
 }
 BENCHMARK(BM_send_printer_page)->Unit(benchmark::kMillisecond);
 

@@ -4,11 +4,18 @@
 // then builds from the page, which is all the work one key costs before the window.
 #include "drill/drill.h"
 #include "drill/drill_state.h"
+#include "platform/headless/headless.h"
 #include "runtime/core/number_text.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +33,7 @@ void ensure_reading() {
     ready = true;
     static char name[] = "bench_reading_redraw";
     static char* argv[] = {name, nullptr};
-    start_up_waits_for_second = false; // no time base is read here
+    launch.start_up_waits_for_second = false; // no time base is read here
     build_runtime_state(1, argv);
     drill_startup();
     drill.reading_number = 3;
@@ -35,7 +42,7 @@ void ensure_reading() {
     drill.target_value = 12.34f;
     str_assign(drill.target_text, str_from_single(drill.target_value));
     if (error_is_pending()) {
-        std::fprintf(stderr, "drill start-up raised error %d\n", int(pending_error));
+        std::fprintf(stderr, "drill start-up raised error %d\n", int(error_state.pending_error));
         std::exit(1);
     }
 }
@@ -64,7 +71,7 @@ BENCHMARK(BM_reading_full_redraw)->Unit(benchmark::kMicrosecond);
 void BM_reading_redraw_and_frame(benchmark::State& state) {
     ensure_reading();
     reset_frame_slots();
-    previous_frame_valid = 0;
+    frame_handshake.previous_frame_valid = 0;
     drill.setting_mm = 1;
     drill.setting_hundredths = 0;
     for (auto _ : state) {

@@ -2,9 +2,13 @@
 // assigning them to variables and releasing them after each statement. Every system
 // allocation of the string layer is counted by the layer itself; operator new is
 // replaced here so that any other heap use inside the timed loops shows up too.
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
 #include "runtime/core/string_ops.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 
 #include <benchmark/benchmark.h>
 

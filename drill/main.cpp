@@ -1,10 +1,8 @@
-// The drill program: the runtime on the desktop platform, running the drill's body.
+// The drill program: the runtime on the platform it was built for, running the drill's body.
 #include "drill/drill.h"
-#include "platform/platform.h"
-#include "runtime/core/startup.h"
+#include "runtime/process/startup.h"
 
 int main(int argc, char** argv) {
-    use_desktop_platform();
-    program_body = [] { run_drill(); };
+    launch.program_body = [] { run_drill(); };
     return runtime_main(argc, argv);
 }

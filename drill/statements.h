@@ -11,12 +11,14 @@
 // 9xx report, 10xx exit question.
 #pragma once
 
+#include "runtime/core/error_record.h"
 #include "runtime/core/number_text.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/text_output.h"
 
 #include <cmath>
@@ -49,7 +51,7 @@ inline double round_even(double x) {
 inline int16_t to_int16(double x) {
     double r = round_even(x);
     if (!(r >= -32768.0 && r <= 32767.0)) {
-        raise_error(6);
+        raise_error(ERROR_OVERFLOW);
         return 0;
     }
     return static_cast<int16_t>(r);
@@ -127,10 +129,10 @@ template <typename... Items> void print(Items... items) {
 template <typename... Items> void lprint(Items... items) {
     print_list_state list;
     list.to_printer = true;
-    printer_list_active = 1;
+    printer.printer_list_active = 1;
     (print_item(list, items), ...);
     if (!list.line_open) printer_print_string(empty_string, 1);
-    printer_list_active = 0;
+    printer.printer_list_active = 0;
 }
 
 // ---- Keys ----

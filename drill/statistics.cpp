@@ -2,7 +2,7 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
-#include "runtime/core/startup.h"
+#include "runtime/process/startup.h"
 #include "runtime/screen/screen_statements.h"
 
 // Statements and their numbers are kept in two columns, so the formatter is off here.

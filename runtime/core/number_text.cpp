@@ -3,7 +3,7 @@
 // exponent form ("E" single, "D" double) for very large or very small values.
 #include "runtime/core/number_text.h"
 
-#include "runtime/errors/errors.h"
+#include "runtime/core/error_record.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,18 +2,25 @@
 // of day at 18.2 ticks a second, both resting on the start-up time base.
 #include "runtime/core/random_time.h"
 
+#include "runtime/core/error_record.h"
 #include "runtime/core/number_text.h"
-#include "runtime/core/seed_prompt.h"
-#include "runtime/core/startup.h"
-#include "runtime/errors/errors.h"
+#include "runtime/core/time_base.h"
 
-#include <bit>
+#include <cstring>
 
 uint32_t rnd_state = 0x50000;
 uint32_t rnd_start_state = 0x50000;
+bool (*ask_seed)(int16_t& seed) = nullptr;
 
 namespace {
 constexpr uint32_t day_length_ms = 86400000;
+
+template <typename To, typename From> To bits_of(From value) {
+    static_assert(sizeof(To) == sizeof(From));
+    To bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 constexpr float state_scale = 16777216.0f; // 2^24: state / scale lies in [0, 1)
 } // namespace
 
@@ -22,7 +29,7 @@ float rnd_next(float x, bool x_given) {
     if (!x_given) x = 1.0f;
     if (x == 0.0f) return float(rnd_state) / state_scale; // the previous number again
     if (x < 0.0f) {
-        uint32_t bits = std::bit_cast<uint32_t>(x);
+        uint32_t bits = bits_of<uint32_t>(x);
         rnd_state = (bits & 0xFFFFFF) + (bits >> 24);
     }
     rnd_state = (rnd_state * 16598013u + 12820163u) & 0xFFFFFF;
@@ -32,14 +39,14 @@ float rnd_next(float x, bool x_given) {
 void randomize_seed(double seed, int form) {
     if (error_is_pending()) return;
     if (form == 1 || form == 3) {
-        uint32_t high = uint32_t(std::bit_cast<uint64_t>(seed) >> 32);
+        uint32_t high = uint32_t(bits_of<uint64_t>(seed) >> 32);
         high ^= high >> 16;
         uint32_t low_byte = (form == 1 ? rnd_state : rnd_start_state) & 0xFF;
         rnd_state = ((high << 8) & 0xFFFF00) | low_byte;
         return;
     }
     int16_t typed = 0;
-    if (!ask_seed_from_user(typed)) return;
+    if (ask_seed == nullptr || !ask_seed(typed)) return;
     rnd_state = ((uint32_t(int32_t(typed)) << 8) & 0xFFFF00) | (rnd_state & 0xFF);
 }
 
@@ -69,6 +76,7 @@ uint32_t bios_ticks_at(uint32_t day_ms) {
 
 double timer_seconds(double step, bool step_given) {
     if (error_is_pending()) return 0.0;
-    return timer_seconds_at(time_of_day_ms(ms_clock(), clock_at_start, day_ms_at_start), step,
-                            step_given);
+    return timer_seconds_at(
+        time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start), step,
+        step_given);
 }

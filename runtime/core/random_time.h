@@ -4,8 +4,12 @@
 #include <cstdint>
 
 float rnd_next(float x, bool x_given);
-// form 1: seed given; 3: low byte from rnd_start_state; anything else: ask the user.
+// form 1: seed given; 3: low byte from rnd_start_state; anything else: ask the user
+// through `ask_seed`.
 void randomize_seed(double seed, int form);
+// Asks the user for a seed from -32768 to 32767; false when nothing was read. Set by the
+// layer that owns the screen and keyboard (the seed prompt); null: the form does nothing.
+extern bool (*ask_seed)(int16_t& seed);
 // Seconds since midnight; rounded to `step` when given (single precision otherwise).
 double timer_seconds(double step, bool step_given);
 

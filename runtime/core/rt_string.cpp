@@ -1,9 +1,9 @@
 // Descriptor supply, string creation and release, and the temporary list.
 #include "runtime/core/rt_string.h"
 
+#include "runtime/core/error_record.h"
+#include "runtime/core/legacy_memory.h"
 #include "runtime/core/string_storage.h"
-#include "runtime/display/legacy_memory.h"
-#include "runtime/errors/errors.h"
 
 #include <algorithm>
 #include <cstdlib>

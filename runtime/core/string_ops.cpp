@@ -2,8 +2,8 @@
 // place, so chains of part-taking and case changes allocate nothing.
 #include "runtime/core/string_ops.h"
 
+#include "runtime/core/error_record.h"
 #include "runtime/core/string_storage.h"
-#include "runtime/errors/errors.h"
 
 #include <algorithm>
 #include <cstring>

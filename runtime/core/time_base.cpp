@@ -1,6 +1,6 @@
 // The millisecond clock since process start and the start-up time base, which lies on a
 // wall-clock second boundary so that the time of day can be derived from ms_clock.
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 
 #include <chrono>
 #include <ctime>
@@ -20,8 +20,8 @@ int ms_clock() {
     return static_cast<int>(static_cast<uint32_t>(elapsed.count()));
 }
 
-time_base_result establish_time_base(const time_base_sources& sources) {
-    time_base_result result;
+time_base_record establish_time_base(const time_base_sources& sources) {
+    time_base_record result;
     long long second = sources.wall_seconds();
     if (second < 0) {
         second = 0; // no wall clock: second 0 and no wait
@@ -51,9 +51,10 @@ long long system_wall_seconds() {
 
 int system_local_day_ms(long long wall_second) {
     std::time_t t = static_cast<std::time_t>(wall_second);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) return -1;
-    return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000;
+    // Read once, at start-up, before any other thread exists.
+    const std::tm* local = std::localtime(&t);
+    if (local == nullptr) return -1;
+    return (local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec) * 1000;
 }
 
 void sleep_one_ms() {
@@ -62,14 +63,14 @@ void sleep_one_ms() {
 
 } // namespace
 
-bool start_up_waits_for_second = true;
+time_base_record time_base;
 
-void init_time_base() {
-    if (!start_up_waits_for_second) {
+void init_time_base(bool wait_for_second) {
+    if (!wait_for_second) {
         long long second = system_wall_seconds();
-        clock_at_start = ms_clock();
+        time_base.clock_at_start = ms_clock();
         int day_ms = system_local_day_ms(second < 0 ? 0 : second);
-        day_ms_at_start = day_ms < 0 ? 0 : day_ms;
+        time_base.day_ms_at_start = day_ms < 0 ? 0 : day_ms;
         return;
     }
     time_base_sources sources;
@@ -77,7 +78,5 @@ void init_time_base() {
     sources.clock_ms = ms_clock;
     sources.local_day_ms = system_local_day_ms;
     sources.wait_a_moment = sleep_one_ms;
-    time_base_result result = establish_time_base(sources);
-    clock_at_start = result.clock_at_start;
-    day_ms_at_start = result.day_ms_at_start;
+    time_base = establish_time_base(sources);
 }

@@ -2,8 +2,8 @@
 // the subscript check, and the views that hand array bytes to the block operations.
 #include "runtime/core/variables.h"
 
+#include "runtime/core/error_record.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/errors/errors.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,8 +4,9 @@
 #include "runtime/display/frame_builder.h"
 
 #include "platform/platform.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 
 #include <algorithm>
@@ -15,16 +16,7 @@
 
 frame_slot frame_slots[3];
 std::mutex frame_slot_lock;
-std::atomic<int64_t> last_finished_frame{0};
-std::atomic<void (*)()> frame_ready_hook{nullptr};
-std::atomic<int32_t> build_count{0};
-std::atomic<int32_t> previous_frame_valid{0};
-std::atomic<int32_t> force_frame_rebuild{0};
-std::atomic<int32_t> auto_display{1};
-std::atomic<int32_t> frame_pass_done{0};
-std::atomic<int32_t> retrace_latch{0};
-std::atomic<int32_t> retrace_active{0};
-std::atomic<int32_t> external_command_running{0};
+frame_builder_record frames;
 
 namespace {
 
@@ -40,14 +32,15 @@ int32_t last_cursor_column = -1;
 int32_t last_cursor_row = -1;
 
 void alert(const char* text) {
-    if (platform.message_box != nullptr) platform.message_box("Alert", text, MESSAGE_BOX_OK);
+    platform_message_box("Alert", text, MESSAGE_BOX_OK);
 }
 
 // Steps 1 and 9: answer a pause request of the program thread. True while paused.
 bool answer_pause_request() {
     int32_t requested = 1;
-    if (frame_pause.compare_exchange_strong(requested, 2)) std::this_thread::yield();
-    return frame_pause.load(std::memory_order_acquire) != 0;
+    if (frame_handshake.frame_pause.compare_exchange_strong(requested, 2))
+        std::this_thread::yield();
+    return frame_handshake.frame_pause.load(std::memory_order_acquire) != 0;
 }
 
 // The oldest unshown frame, unless a free slot exists (then the free one with the highest
@@ -90,20 +83,20 @@ void prepare_buffer(frame_slot& slot, int32_t width, int32_t height) {
 }
 
 void finish_slot(frame_slot& slot) {
-    force_frame_rebuild = 0;
-    previous_frame_valid = 1;
+    frames.force_frame_rebuild = 0;
+    frame_handshake.previous_frame_valid = 1;
     {
         std::lock_guard<std::mutex> guard(frame_slot_lock);
         slot.state = FRAME_READY;
-        last_finished_frame = slot.number;
+        frames.last_finished_frame = slot.number;
     }
-    if (auto hook = frame_ready_hook.load()) hook();
+    if (auto hook = frames.frame_ready_hook.load()) hook();
 }
 
 void discard_slot(frame_slot& slot) {
     std::lock_guard<std::mutex> guard(frame_slot_lock);
     if (slot.state != FRAME_BUILDING) return;
-    last_finished_frame = slot.number;
+    frames.last_finished_frame = slot.number;
     slot.state = FRAME_FREE;
 }
 
@@ -208,7 +201,7 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     const int32_t columns = page.width;
     const int32_t rows = page.height;
     const size_t cell_bytes = size_t(columns) * size_t(rows) * 2;
-    bool compare = previous_frame_valid != 0;
+    bool compare = frame_handshake.previous_frame_valid != 0;
     if (text_cell_copy.size() != cell_bytes) {
         text_cell_copy.assign(cell_bytes, 0);
         compare = false;
@@ -226,7 +219,7 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     bool changed = !compare || std::memcmp(cells, text_cell_copy.data(), cell_bytes) != 0;
     const page_cursor cursor = read_page_cursor(page);
 
-    const int32_t phase = (build_count.load() & 8) != 0 ? 1 : 0;
+    const int32_t phase = (frames.build_count.load() & 8) != 0 ? 1 : 0;
     const int32_t text_phase = phase;
     const int32_t cursor_phase = phase;
     int32_t cursor_column = cursor.x - 1;
@@ -301,8 +294,8 @@ void build_colour_frame(frame_slot& slot, const image_record& page, int32_t widt
     const size_t words = size_t(width) * size_t(height);
     const auto* source = reinterpret_cast<const uint32_t*>(page.pixels);
     const frame_slot* previous = latest_finished_slot();
-    const bool build = force_frame_rebuild != 0 || previous == nullptr ||
-                       previous_frame_valid == 0 || previous->width != width ||
+    const bool build = frames.force_frame_rebuild != 0 || previous == nullptr ||
+                       frame_handshake.previous_frame_valid == 0 || previous->width != width ||
                        previous->height != height ||
                        page_memory_differs(previous->pixels, source, words * 4);
     if (!build) {
@@ -332,7 +325,7 @@ void build_palette_frame(frame_slot& slot, const image_record& page, int32_t wid
     const size_t entries = size_t(1) << bits;
     static const uint32_t no_palette[256] = {};
     const uint32_t* palette = page.palette != nullptr ? page.palette : no_palette;
-    bool build = force_frame_rebuild != 0 || previous_frame_valid == 0;
+    bool build = frames.force_frame_rebuild != 0 || frame_handshake.previous_frame_valid == 0;
     if (pixel_copy.size() != n) {
         pixel_copy.assign(n, 0);
         build = true;
@@ -408,6 +401,18 @@ void reset_frame_slots() {
     }
 }
 
+void reset_frame_builder() {
+    reset_frame_slots();
+    frames.last_finished_frame = 0;
+    frames.build_count = 0;
+    frames.force_frame_rebuild = 0;
+    frames.frame_pass_done = 0;
+    frames.retrace_latch = 0;
+    frames.retrace_active = 0;
+    frames.external_command_running = 0;
+    frames.frame_ready_hook = nullptr;
+}
+
 void build_frame() {
     if (!answer_pause_request()) {
         frame_slot* slot = acquire_slot();
@@ -430,6 +435,6 @@ void build_frame() {
     }
     answer_pause_request();
     int32_t once = -1;
-    auto_display.compare_exchange_strong(once, 0);
-    frame_pass_done = 1;
+    frame_handshake.auto_display.compare_exchange_strong(once, 0);
+    frames.frame_pass_done = 1;
 }

@@ -23,18 +23,20 @@ struct frame_slot {
 
 extern frame_slot frame_slots[3];
 extern std::mutex frame_slot_lock; // guards slot states: acquire vs. renderer take-over
-extern std::atomic<int64_t> last_finished_frame;
-extern std::atomic<int32_t> build_count;
-extern std::atomic<int32_t> previous_frame_valid;
-extern std::atomic<int32_t> force_frame_rebuild;
-extern std::atomic<int32_t> auto_display;
-extern std::atomic<int32_t> frame_pass_done;
-extern std::atomic<int32_t> retrace_latch;
-extern std::atomic<int32_t> retrace_active;
-extern std::atomic<int32_t> external_command_running;
-// Called on the display thread each time a new frame is ready (not for an unchanged page),
-// so that the window can show it at once; null when nobody listens.
-extern std::atomic<void (*)()> frame_ready_hook;
+
+struct frame_builder_record {
+    std::atomic<int64_t> last_finished_frame{0};
+    std::atomic<int32_t> build_count{0}; // paces blinking
+    std::atomic<int32_t> force_frame_rebuild{0};
+    std::atomic<int32_t> frame_pass_done{0};
+    std::atomic<int32_t> retrace_latch{0};
+    std::atomic<int32_t> retrace_active{0};
+    std::atomic<int32_t> external_command_running{0};
+    // Called on the display thread each time a new frame is ready (not for an unchanged
+    // page), so that the window can show it at once; null when nobody listens.
+    std::atomic<void (*)()> frame_ready_hook{nullptr};
+};
+extern frame_builder_record frames;
 
 // Rows of a text cell covered by the cursor, from cursor_start and cursor_stop, in a cell
 // `height` pixels high; empty when first > last.
@@ -44,12 +46,11 @@ struct cursor_rows {
 };
 cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height);
 
-void reset_frame_slots(); // start-up step 1
+void reset_frame_slots(); // start-up step 1: every slot free and empty
+// reset_frame_slots and every word of `frames` back to its start value.
+void reset_frame_builder();
 // The renderer's hand-over: the newest ready frame newer than the shown one becomes shown
 // and every older ready or shown slot is freed. Returns the slot to draw (null before the
 // first frame) and tells whether it is another slot than the one shown before.
 frame_slot* take_newest_frame(bool& slot_changed);
 void build_frame();
-void display_thread_entry();
-// One pass of the display loop (without the sleeps), for tests.
-void display_pass_work(bool build_pass);

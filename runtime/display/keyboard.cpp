@@ -3,18 +3,16 @@
 #include "runtime/display/keyboard.h"
 
 #include "platform/platform.h"
-#include "runtime/core/startup.h"
-#include "runtime/display/legacy_memory.h"
-#include "runtime/display/window.h"
-
-#include <GL/freeglut.h>
+#include "runtime/core/legacy_memory.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/display/presentation.h"
+#include "runtime/errors/key_traps.h"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
-std::atomic<uint8_t> program_paused{0};
-std::atomic<int32_t> key_pressed{0};
+keyboard_record keyboard;
 
 namespace {
 
@@ -23,7 +21,7 @@ struct held_key {
     int32_t native_code = 0;
 };
 
-// Serialises whole key-handler calls (main thread, display thread for the locks);
+// Serialises whole key-handler calls (window thread, display thread for the locks);
 // re-entrant because a replacement string feeds keys back through the handlers.
 std::recursive_mutex key_lock;
 std::vector<held_key> held_keys;
@@ -42,14 +40,6 @@ constexpr int TRAP_HELD_SIZE = 256;
 int32_t trap_held_keys[TRAP_HELD_SIZE] = {};
 
 bool feeding_replacement = false; // replacement strings skip the trap checks
-
-// The code each physical key's press produced, so that its release releases that code
-// even when the window library reports the release as another character (Shift let go
-// first: "+" down, "=" up). Indexed by scan code, or 256 + character without a record.
-int32_t press_code_by_key[512] = {};
-
-// The modifiers of the last window callback, for keys fed without one.
-int last_callback_modifiers = 0;
 
 void append_key_hit(int64_t value) {
     key_hit_ring[key_hit_tail] = value;
@@ -178,12 +168,6 @@ const key_translation_record* record_of(int32_t code) {
     return nullptr;
 }
 
-uint8_t scan_code_of(int32_t code) {
-    if (code > 65535) return modifier_make_code(code);
-    const key_translation_record* record = record_of(code);
-    return record != nullptr ? uint8_t((*record)[KEY_FIELD_SCAN]) : 0;
-}
-
 bool is_cursor_block_key(int32_t code) {
     switch (code) {
     case 0x4800:
@@ -242,11 +226,21 @@ bool forget_trap_held(int32_t code) {
     return false;
 }
 
+// A character of a replacement string, typed as the keyboard would type it: Delete for
+// 127, and with Ctrl held a control character is its letter again.
+int32_t replacement_code(uint8_t character) {
+    if (character == 127) return KEY_DELETE;
+    if (ctrl_held() && character >= 1 && character <= 26)
+        return character + (shift_held() ? 64 : 96);
+    return character;
+}
+
 void feed_replacement(const rt_string* text) {
     feeding_replacement = true;
     for (int32_t i = 0; i < text->length; ++i) {
-        char_key_event(text->data[i], 1, last_callback_modifiers);
-        char_key_event(text->data[i], 0, last_callback_modifiers);
+        const int32_t code = replacement_code(text->data[i]);
+        on_key_down(code);
+        on_key_up(code);
     }
     feeding_replacement = false;
 }
@@ -271,7 +265,7 @@ bool key_taken_by_trap(int32_t code, int32_t raw_code) {
             record.pending.fetch_add(1, std::memory_order_acq_rel);
         else
             record.pending.store(1, std::memory_order_release);
-        event_pending.store(1, std::memory_order_release);
+        process.event_pending.store(1, std::memory_order_release);
         remember_trap_held(code);
         return true;
     }
@@ -324,15 +318,8 @@ void enter_key(int32_t code, bool insert_was_held, bool scroll_was_held) {
     update_bios_key_flags();
 }
 
-// Index of a physical key for press/release pairing.
-int physical_key_of(int32_t code) {
-    const uint8_t scan = scan_code_of(code);
-    if (scan != 0) return scan;
-    return code >= 0 && code < 256 ? 256 + code : -1;
-}
-
 void store_flag_byte(uint32_t address, uint8_t value) {
-    std::atomic_ref<uint8_t>(legacy_memory[address]).store(value, std::memory_order_release);
+    legacy_memory_store(address, value);
 }
 
 } // namespace
@@ -351,27 +338,27 @@ void on_key_down(int32_t code, int32_t native_code) {
 
     const bool ctrl = ctrl_held();
     if (code == KEY_BREAK || (ctrl && (code == KEY_SCROLL_LOCK || code == KEY_BREAK_ALT))) {
-        if (exit_intercept != 0)
-            close_requests.fetch_or(2);
+        if (process.exit_intercept != 0)
+            process.close_requests.fetch_or(2);
         else
-            exit_requested = 1;
+            process.exit_requested = 1;
     } else if (code == 0x3E00 && alt_held()) {
-        if (exit_intercept != 0)
-            close_requests.fetch_or(1);
+        if (process.exit_intercept != 0)
+            process.close_requests.fetch_or(1);
         else
-            exit_requested = 1;
+            process.exit_requested = 1;
     } else if (code == KEY_PAUSE || (ctrl && code == KEY_NUM_LOCK_ON)) {
-        program_paused.fetch_or(1);
-        event_pending.store(1, std::memory_order_release);
-    } else if ((program_paused.load() & 1) != 0) {
-        program_paused.fetch_and(uint8_t(~1u)); // this key only ends the pause
-    } else if (code == 13 && alt_held() && full_screen_only_mode >= 0) {
+        keyboard.program_paused.fetch_or(1);
+        process.event_pending.store(1, std::memory_order_release);
+    } else if ((keyboard.program_paused.load() & 1) != 0) {
+        keyboard.program_paused.fetch_and(uint8_t(~1u)); // this key only ends the pause
+    } else if (code == 13 && alt_held() && presentation.full_screen_only_mode >= 0) {
         cycle_presentation();
     } else if (!key_taken_by_trap(code, raw_code)) {
         append_key_hit(code);
         enter_key(code, insert_was_held, scroll_was_held);
     }
-    key_pressed.store(1, std::memory_order_release);
+    keyboard.key_pressed.store(1, std::memory_order_release);
 }
 
 void on_key_up(int32_t code) {
@@ -415,168 +402,79 @@ void update_bios_key_flags() {
     store_flag_byte(BIOS_KEY_FLAGS_3, flags_3);
 }
 
-// ---- Window library callbacks: the only place that reads its modifier state ----
-
-namespace {
-
-int callback_modifiers(unsigned char key, bool down) {
-    last_callback_modifiers = glutGetModifiers();
-    int modifiers = last_callback_modifiers;
-    if ((modifiers & KEY_MODIFIER_CTRL) != 0 && ctrl_character_from_named_key(key, down))
-        modifiers |= KEY_NAMED_KEY;
-    return modifiers;
+uint8_t scan_code_of(int32_t code) {
+    if (code > 65535) return modifier_make_code(code);
+    const key_translation_record* record = record_of(code);
+    return record != nullptr ? uint8_t((*record)[KEY_FIELD_SCAN]) : 0;
 }
 
-} // namespace
+// ---- Modifiers and focus ----
 
-void keyboard_callback(unsigned char key, int, int) {
-    char_key_event(key & 0xFF, 1, callback_modifiers(key, true));
-}
-
-void keyboard_up_callback(unsigned char key, int, int) {
-    char_key_event(key & 0xFF, 0, callback_modifiers(key, false));
-}
-
-void special_callback(int key, int, int) {
-    last_callback_modifiers = glutGetModifiers();
-    special_key_event(key, 1, last_callback_modifiers);
-}
-
-void special_up_callback(int key, int, int) {
-    last_callback_modifiers = glutGetModifiers();
-    special_key_event(key, 0, last_callback_modifiers);
-}
-
-void release_stale_modifiers(int modifiers) {
+void release_stale_modifiers(const platform_modifiers& system) {
     std::lock_guard<std::recursive_mutex> guard(key_lock);
     const struct {
-        int bit;
+        bool held_by_system;
         int32_t left, right;
-    } modifier_keys[] = {{KEY_MODIFIER_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT},
-                         {KEY_MODIFIER_CTRL, KEY_LEFT_CTRL, KEY_RIGHT_CTRL},
-                         {KEY_MODIFIER_ALT, KEY_LEFT_ALT, KEY_RIGHT_ALT}};
+    } modifier_keys[] = {{system.shift, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT},
+                         {system.ctrl, KEY_LEFT_CTRL, KEY_RIGHT_CTRL},
+                         {system.alt, KEY_LEFT_ALT, KEY_RIGHT_ALT}};
     for (const auto& m : modifier_keys) {
-        if ((modifiers & m.bit) != 0) continue;
+        if (m.held_by_system) continue;
         if (held(m.left)) on_key_up(m.left);
         if (held(m.right)) on_key_up(m.right);
     }
 }
 
-void char_key_event(int key, int down) {
-    char_key_event(key, down, last_callback_modifiers);
-}
-
-void char_key_event(int key, int down, int modifiers) {
+void release_held_keys() {
     std::lock_guard<std::recursive_mutex> guard(key_lock);
-    if (!feeding_replacement) release_stale_modifiers(modifiers);
-    // The window library folds Caps Lock into Shift; only a held Shift key counts here.
-    const bool shift =
-        (modifiers & KEY_MODIFIER_SHIFT) != 0 && (shift_held() || !held(KEY_CAPS_LOCK_ON));
-    if ((modifiers & KEY_MODIFIER_CTRL) != 0 && (modifiers & KEY_NAMED_KEY) != 0) {
-        if (key == 13) key = 10; // Ctrl+Enter gives line feed, as Enter's Ctrl column says
-    }
-    if ((modifiers & KEY_MODIFIER_CTRL) != 0) {
-        if (key == 10)
-            key = 13;
-        else if (key >= 1 && key <= 26 && (modifiers & KEY_NAMED_KEY) == 0)
-            key += shift ? 64 : 96; // control characters become their letter again
-    }
-    if (key == 127) key = 0x5300; // the Delete key arrives as character 127
-
-    const int physical = physical_key_of(key);
-    if (down != 0) {
-        if (physical >= 0) press_code_by_key[physical] = key;
-        on_key_down(key);
-        return;
-    }
-    if (physical >= 0 && press_code_by_key[physical] != 0) {
-        key = press_code_by_key[physical];
-        press_code_by_key[physical] = 0;
-    }
-    on_key_up(key);
-}
-
-void special_key_event(int key, int down, int modifiers) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    release_stale_modifiers(modifiers);
-    special_key_event(key, down);
-}
-
-void special_key_event(int key, int down) {
-    int32_t code = 0;
-    if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F10) {
-        code = (0x3B + key - GLUT_KEY_F1) << 8;
-    } else {
-        switch (key) {
-        case GLUT_KEY_F11:
-            code = 0x8500;
-            break;
-        case GLUT_KEY_F12:
-            code = 0x8600;
-            break;
-        case GLUT_KEY_LEFT:
-            code = 0x4B00;
-            break;
-        case GLUT_KEY_UP:
-            code = 0x4800;
-            break;
-        case GLUT_KEY_RIGHT:
-            code = 0x4D00;
-            break;
-        case GLUT_KEY_DOWN:
-            code = 0x5000;
-            break;
-        case GLUT_KEY_PAGE_UP:
-            code = 0x4900;
-            break;
-        case GLUT_KEY_PAGE_DOWN:
-            code = 0x5100;
-            break;
-        case GLUT_KEY_HOME:
-            code = 0x4700;
-            break;
-        case GLUT_KEY_END:
-            code = 0x4F00;
-            break;
-        case GLUT_KEY_INSERT:
-            code = 0x5200;
-            break;
-        case GLUT_KEY_DELETE:
-            code = 0x5300;
-            break;
-        case GLUT_KEY_SHIFT_L:
-            code = KEY_LEFT_SHIFT;
-            break;
-        case GLUT_KEY_SHIFT_R:
-            code = KEY_RIGHT_SHIFT;
-            break;
-        case GLUT_KEY_CTRL_L:
-            code = KEY_LEFT_CTRL;
-            break;
-        case GLUT_KEY_CTRL_R:
-            code = KEY_RIGHT_CTRL;
-            break;
-        case GLUT_KEY_ALT_L:
-            code = KEY_LEFT_ALT;
-            break;
-        case GLUT_KEY_ALT_R:
-            code = KEY_RIGHT_ALT;
-            break;
-        default:
-            return;
-        }
-    }
-    if (down != 0)
-        on_key_down(code);
-    else
+    // Copied first: each release changes the list.
+    std::vector<int32_t> codes;
+    for (const held_key& key : held_keys)
+        if (key.code != KEY_CAPS_LOCK_ON && key.code != KEY_NUM_LOCK_ON &&
+            key.code != KEY_MARK_SCROLL_LOCK_ON && key.code != KEY_MARK_INSERT_MODE)
+            codes.push_back(key.code);
+    for (const int32_t code : codes)
         on_key_up(code);
+}
+
+namespace {
+
+// The modifiers as the system holds them now, left and right apart.
+void follow_system_modifiers(const platform_keyboard_state& now) {
+    const struct {
+        bool held_by_system;
+        int32_t code;
+    } keys[] = {{now.left_shift_held, KEY_LEFT_SHIFT}, {now.right_shift_held, KEY_RIGHT_SHIFT},
+                {now.left_ctrl_held, KEY_LEFT_CTRL},   {now.right_ctrl_held, KEY_RIGHT_CTRL},
+                {now.left_alt_held, KEY_LEFT_ALT},     {now.right_alt_held, KEY_RIGHT_ALT}};
+    for (const auto& key : keys) {
+        if (key.held_by_system == held(key.code)) continue;
+        if (key.held_by_system)
+            on_key_down(key.code, key.code - 100000);
+        else
+            on_key_up(key.code);
+    }
+}
+
+} // namespace
+
+void sync_modifiers_with_system() {
+    const platform_keyboard_state now = platform_read_keyboard();
+    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    follow_system_modifiers(now);
 }
 
 // ---- Lock keys and start-up ----
 
 void sync_lock_keys() {
-    const keyboard_snapshot now = platform.read_keyboard();
+    const platform_keyboard_state now = platform_read_keyboard();
     std::lock_guard<std::recursive_mutex> guard(key_lock);
+    // A lock key can act as a system key with Ctrl (Num Lock as Pause): only the modifiers
+    // the system holds right now count, not one released while another window had the
+    // keyboard.
+    release_stale_modifiers({now.left_shift_held || now.right_shift_held,
+                             now.left_ctrl_held || now.right_ctrl_held,
+                             now.left_alt_held || now.right_alt_held});
     // Scroll Lock is not followed here: X drives no Scroll Lock indicator, so its state
     // is toggled by the Scroll Lock key's own presses (see on_key_down).
     const struct {
@@ -593,16 +491,24 @@ void sync_lock_keys() {
     }
 }
 
-void init_keyboard_state() {
+void reset_keyboard() {
     std::lock_guard<std::recursive_mutex> guard(key_lock);
     held_keys.clear();
     std::fill(std::begin(trap_held_keys), std::end(trap_held_keys), 0);
-    std::fill(std::begin(press_code_by_key), std::end(press_code_by_key), 0);
     key_hit_head = key_hit_tail = 0;
     scan_queue_count = 0;
     last_port_byte = 129;
+    feeding_replacement = false;
+    keyboard.program_paused = 0;
+    keyboard.key_pressed = 0;
+    key_buffer_clear();
+    update_bios_key_flags();
+}
 
-    const keyboard_snapshot now = platform.read_keyboard();
+void init_keyboard_state() {
+    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    reset_keyboard();
+    const platform_keyboard_state now = platform_read_keyboard();
     if (now.scroll_lock_on) add_held(KEY_MARK_SCROLL_LOCK_ON, 0);
     const struct {
         bool pressed;
@@ -615,11 +521,6 @@ void init_keyboard_state() {
     for (const auto& seed : seeds)
         if (seed.pressed) on_key_down(seed.code, seed.code - 100000);
     update_bios_key_flags();
-
-    std::atomic_ref<uint8_t>(legacy_memory[BIOS_KEY_HEAD + 1]).store(0);
-    std::atomic_ref<uint8_t>(legacy_memory[BIOS_KEY_TAIL + 1]).store(0);
-    std::atomic_ref<uint8_t>(legacy_memory[BIOS_KEY_HEAD]).store(0x1E);
-    std::atomic_ref<uint8_t>(legacy_memory[BIOS_KEY_TAIL]).store(0x1E);
 }
 
 // ---- Secondary records ----

@@ -1,5 +1,5 @@
-// Keyboard input: window callbacks -> runtime key codes -> held keys, BIOS flag bytes,
-// system keys and key traps -> key_buffer of (character, scan code) pairs.
+// Keyboard input: key events -> runtime key codes -> held keys, BIOS flag bytes, system
+// keys and key traps -> key_buffer of (character, scan code) pairs, read with inkey.
 #pragma once
 
 #include "runtime/core/rt_string.h"
@@ -8,23 +8,38 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<uint8_t> program_paused; // bit 0: Pause pressed, waiting for a key
+struct keyboard_record {
+    std::atomic<uint8_t> program_paused{0}; // bit 0: Pause pressed, waiting for a key
+    std::atomic<int32_t> key_pressed{0};    // set at the end of every key press
+};
+extern keyboard_record keyboard;
 
-void keyboard_callback(unsigned char key, int x, int y);
-void keyboard_up_callback(unsigned char key, int x, int y);
-void special_callback(int key, int x, int y);
-void special_up_callback(int key, int x, int y);
-void char_key_event(int key, int down);
-void special_key_event(int key, int down);
+// No key held, no pause, the secondary records and key_buffer empty; the system's lock
+// and modifier states are not read.
+void reset_keyboard();
+// Start-up: reset_keyboard, then the held keys seeded from the system's lock toggles and
+// held modifiers, and the BIOS flag bytes written.
+void init_keyboard_state();
+
+// The central handlers (window thread; the display thread for the lock keys).
 void on_key_down(int32_t code);
+void on_key_down(int32_t code, int32_t native_code); // native code kept, never read back
 void on_key_up(int32_t code);
 bool is_key_held(int32_t code);
 void update_bios_key_flags();
-rt_string* inkey();
-rt_string* input_chars(int32_t count, int32_t file_number, int32_t file_given);
+// Follows the system's Caps Lock and Num Lock toggles (display thread, every other pass).
 void sync_lock_keys();
-// Start-up step 12 and 13: initial keyboard state and an empty key_buffer.
-void init_keyboard_state();
+// A Shift, Ctrl or Alt still held here that the system no longer holds was released while
+// another window had the keyboard: release it now.
+struct platform_modifiers;
+void release_stale_modifiers(const platform_modifiers& system);
+// Shift, Ctrl and Alt held exactly as the system holds them now (the keyboard came back).
+void sync_modifiers_with_system();
+// Releases every held key (not the lock toggles): the keyboard went to another window,
+// which will see the releases instead.
+void release_held_keys();
+
+rt_string* inkey();
 
 // ---- Runtime key codes above the extended range ----
 constexpr int32_t KEY_PAUSE = 100019;
@@ -44,6 +59,22 @@ constexpr int32_t KEY_MARK_SCROLL_LOCK_ON = 200011;
 constexpr int32_t KEY_MARK_INSERT_MODE = 200012;
 constexpr int32_t KEY_CODE_ZERO = 200013;
 
+// Extended key codes (scan code x 256).
+constexpr int32_t KEY_F1 = 0x3B00;
+constexpr int32_t KEY_F4 = 0x3E00;
+constexpr int32_t KEY_F11 = 0x8500;
+constexpr int32_t KEY_F12 = 0x8600;
+constexpr int32_t KEY_HOME = 0x4700;
+constexpr int32_t KEY_UP = 0x4800;
+constexpr int32_t KEY_PAGE_UP = 0x4900;
+constexpr int32_t KEY_LEFT = 0x4B00;
+constexpr int32_t KEY_RIGHT = 0x4D00;
+constexpr int32_t KEY_END = 0x4F00;
+constexpr int32_t KEY_DOWN = 0x5000;
+constexpr int32_t KEY_PAGE_DOWN = 0x5100;
+constexpr int32_t KEY_INSERT = 0x5200;
+constexpr int32_t KEY_DELETE = 0x5300;
+
 // ---- key_translation: 536 records of ten values, by character or 256 + scan code ----
 constexpr int KEY_TRANSLATION_RECORDS = 536;
 enum key_translation_field : int {
@@ -56,32 +87,18 @@ enum key_translation_field : int {
 };
 using key_translation_record = std::array<int32_t, 10>;
 extern const std::array<key_translation_record, KEY_TRANSLATION_RECORDS> key_translation;
-
-// Modifier state as the window library reports it (same bits as its "active" flags).
-// The window callbacks read it; everything below them takes it as data.
-constexpr int KEY_MODIFIER_SHIFT = 1;
-constexpr int KEY_MODIFIER_CTRL = 2;
-constexpr int KEY_MODIFIER_ALT = 4;
-// Not a modifier: with Ctrl, the character came from Enter, Tab or Backspace itself and
-// not from Ctrl with the letter that gives the same control character (M, I, H).
-constexpr int KEY_NAMED_KEY = 8;
-void char_key_event(int key, int down, int modifiers);
-void special_key_event(int key, int down, int modifiers);
-// A Shift, Ctrl or Alt held in held_keys that the window library reports as not active
-// was released while another window had the focus: release it now.
-void release_stale_modifiers(int modifiers);
-
-// Held keys with the accompanying native code (kept, never read back).
-void on_key_down(int32_t code, int32_t native_code);
+// The scan code of a runtime key code (the make code of a modifier or lock key); 0 for a
+// key without one.
+uint8_t scan_code_of(int32_t code);
 
 // key_buffer ring in legacy_memory (single producer, single consumer). Put returns false
 // when the buffer is full (the key is dropped); take returns false when it is empty.
 bool key_buffer_put(uint8_t character, uint8_t scan_code);
 bool key_buffer_take(uint8_t& character, uint8_t& scan_code);
 int key_buffer_count();
+void key_buffer_clear();
 
 // Secondary records, for tests and the port emulation.
-extern std::atomic<int32_t> key_pressed;
 int64_t key_hit_ring_last(); // newest entry, 0 when empty
 int scan_code_queue_count();
 uint8_t read_keyboard_port(); // oldest queued scan byte; repeats the last one when empty

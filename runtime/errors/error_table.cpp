@@ -1,7 +1,5 @@
-// Runtime error numbers, their texts, and the numbers that end the process at once.
+// Runtime error numbers and their texts.
 #include "runtime/errors/errors.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -84,24 +82,6 @@ constexpr error_text error_texts[] = {
     {315, "_ASSERT failed (check console for description)"},
 };
 
-struct fatal_error {
-    int32_t first;
-    int32_t last;
-    const char* text;
-    const char* caption; // null: "Critical Error #" and the number less 500
-};
-
-constexpr fatal_error fatal_errors[] = {
-    {11, 11, "Division by zero", "Critical Error"},
-    {256, 256, "Out of stack space", "Critical Error"},
-    {257, 257, "Out of memory", "Critical Error #1"},
-    {259, 259, "Cannot find dynamic library file", "Critical Error"},
-    {260, 261, "Sub/Function does not exist in dynamic library", "Critical Error"},
-    {270, 270, "_GL command called outside of SUB _GL's scope", "Critical Error"},
-    {271, 271, "END/SYSTEM called within SUB _GL's scope", "Critical Error"},
-    {502, 518, "Out of memory", nullptr},
-};
-
 } // namespace
 
 const char* error_message_text(uint32_t n) {
@@ -110,20 +90,6 @@ const char* error_message_text(uint32_t n) {
     return "Unprintable error";
 }
 
-fatal_error_box fatal_error_for(int32_t n) {
-    fatal_error_box box;
-    for (const fatal_error& entry : fatal_errors) {
-        if (n < entry.first || n > entry.last) continue;
-        box.fatal = true;
-        box.text = entry.text;
-        if (entry.caption != nullptr) {
-            box.caption = entry.caption;
-        } else {
-            char caption[32];
-            std::snprintf(caption, sizeof caption, "Critical Error #%d", n - 500);
-            box.caption = caption;
-        }
-        break;
-    }
-    return box;
+int error_number() {
+    return 0;
 }

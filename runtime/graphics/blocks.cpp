@@ -4,8 +4,8 @@
 
 #include "runtime/errors/errors.h"
 #include "runtime/graphics/block_layout.h"
-#include "runtime/graphics/pixel_mapping.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_pixels.h"
 
 #include <algorithm>
 #include <cstring>

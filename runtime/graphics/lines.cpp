@@ -2,8 +2,9 @@
 #include "runtime/graphics/lines.h"
 
 #include "runtime/errors/errors.h"
-#include "runtime/graphics/pixel_mapping.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_fill.h"
+#include "runtime/screen/page_pixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,25 +29,6 @@ constexpr uint32_t SOLID_STYLE = 0xFFFF;
 int32_t round_half_away(float running) {
     const double value = running;
     return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
-}
-
-bool usable_graphics_page(const image_record* page) {
-    return page != nullptr && !page->is_text && page->pixels != nullptr;
-}
-
-// Fills the rectangle, already inside the page, on either pixel format.
-void fill_rectangle(const image_record& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                    uint32_t colour) {
-    const size_t count = size_t(x2 - x1 + 1);
-    if (page.bytes_per_pixel == 1) {
-        const uint8_t value = uint8_t(colour & page.colour_mask);
-        for (int32_t y = y1; y <= y2; ++y)
-            std::memset(page.pixels + size_t(y) * page.width + size_t(x1), value, count);
-        return;
-    }
-    for (int32_t y = y1; y <= y2; ++y)
-        for (int32_t x = x1; x <= x2; ++x)
-            write_pixel(page, x, y, colour);
 }
 
 } // namespace
@@ -104,28 +86,6 @@ void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
     px2 = std::min(px2, page->view_x2);
     py2 = std::min(py2, page->view_y2);
     fill_rectangle(*page, px1, py1, px2, py2, colour);
-}
-
-void fill_pixel_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-    image_record* page = write_page;
-    if (!usable_graphics_page(page)) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    // Callers pass rectangles on the page; keep a stray one from writing outside it.
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, int32_t(page->width) - 1);
-    y2 = std::min(y2, int32_t(page->height) - 1);
-    if (x1 > x2 || y1 > y2) return;
-    if (page->bytes_per_pixel == 1) {
-        fill_rectangle(*page, x1, y1, x2, y2, colour);
-        return;
-    }
-    // Clearing replaces 32-bit pixels outright, whatever the colour's alpha.
-    for (int32_t y = y1; y <= y2; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(page->pixels) + size_t(y) * page->width;
-        std::fill(row + x1, row + x2 + 1, colour);
-    }
 }
 
 void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,

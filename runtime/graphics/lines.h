@@ -1,22 +1,18 @@
-// Coordinate mapping (views and windows), lines, boxes and clipping, in single precision
+// Lines, boxes and clipping, in single precision
 // with round-half-to-even mapping onto pixels.
 #pragma once
+
+#include "runtime/screen/page_coords.h"
+#include "runtime/screen/page_fill.h"
 
 #include <cstdint>
 
 void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                uint32_t style, uint32_t mask);
-void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask);
-void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uint32_t border,
-              uint32_t mask);
 // One line in statement units: mapping, clipping to the view, styled pixels.
 void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint32_t style);
 // One filled rectangle in statement units, clamped to the view.
 void fill_box(float x1, float y1, float x2, float y2, uint32_t colour);
-// A filled rectangle in page pixels, inclusive, for clearing and scrolling: not clipped to
-// the view, only kept on the page; 32-bit pixels are replaced, not blended. It does not
-// look at a pending error: the statement that calls it has done so.
-void fill_pixel_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
 
 struct clip_result {
     bool visible = false;

@@ -7,20 +7,14 @@
 #include "runtime/printer/printer_internal.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_output.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 
 #include <chrono>
 #include <thread>
 
-int32_t printer_page = 0;
-std::atomic<int32_t> printer_busy{0};
-std::atomic<int32_t> printer_page_pending{0};
-std::atomic<int32_t> printer_flush_active{0};
-std::atomic<double> last_printer_output{0.0};
-int32_t printer_column = 1;
-int32_t printer_width = 80;
-int32_t printer_list_active = 0;
+printer_record printer;
 
 namespace {
 
@@ -37,25 +31,25 @@ constexpr uint32_t PAPER = 15;
 // never both go ahead, even when they start at the same moment.
 void claim_printer() {
     for (;;) {
-        while (printer_flush_active.load() != 0)
+        while (printer.printer_flush_active.load() != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(64));
-        printer_busy.store(1);
-        if (printer_flush_active.load() == 0) return;
-        printer_busy.store(0);
+        printer.printer_busy.store(1);
+        if (printer.printer_flush_active.load() == 0) return;
+        printer.printer_busy.store(0);
     }
 }
 
 // Selects a page again even while an error is pending, which would otherwise make the
 // page statement return at once and leave the printer page as the write page.
 void restore_write_page(int32_t handle) {
-    uint32_t error = pending_error.exchange(0);
+    uint32_t error = error_state.pending_error.exchange(0);
     set_write_page(handle);
-    if (error != 0) pending_error.store(error);
+    if (error != 0) error_state.pending_error.store(error);
 }
 
 void make_printer_page() {
-    printer_page = create_image(PAGE_WIDTH, PAGE_HEIGHT, PAGE_MODE, 1);
-    set_write_page(printer_page);
+    printer.printer_page = create_image(PAGE_WIDTH, PAGE_HEIGHT, PAGE_MODE, 1);
+    set_write_page(printer.printer_page);
     if (error_is_pending()) return;
     clear_screen(0, PAPER, 2);
     set_font(PAGE_FONT, 0, 0);
@@ -66,10 +60,10 @@ void make_printer_page() {
 // Makes the printer page the write page (creating it on first use). False when it cannot
 // be selected (the error is then pending and nothing was changed).
 bool select_printer_page() {
-    if (printer_page == 0)
+    if (printer.printer_page == 0)
         make_printer_page();
     else
-        set_write_page(printer_page);
+        set_write_page(printer.printer_page);
     return !error_is_pending();
 }
 
@@ -80,11 +74,11 @@ bool begin_printer_output(int32_t& saved_page) {
     saved_page = get_write_page();
     if (!select_printer_page()) {
         restore_write_page(saved_page);
-        printer_busy.store(0);
+        printer.printer_busy.store(0);
         return false;
     }
-    printer_page_pending.store(1);
-    last_printer_output.store(timer_seconds(0.001, true));
+    printer.printer_page_pending.store(1);
+    printer.last_printer_output.store(timer_seconds(0.001, true));
     return true;
 }
 
@@ -93,9 +87,9 @@ void end_printer_output(int32_t saved_page) {
     // that text still has to go out.
     image_record* page = printer_page_record();
     if (page != nullptr && (page->cursor_x != 1 || page->cursor_y != page->top_row))
-        printer_page_pending.store(1);
+        printer.printer_page_pending.store(1);
     restore_write_page(saved_page);
-    printer_busy.store(0);
+    printer.printer_busy.store(0);
 }
 
 int32_t page_columns(const image_record& page) {
@@ -106,8 +100,8 @@ int32_t page_columns(const image_record& page) {
 } // namespace
 
 image_record* printer_page_record() {
-    if (printer_page >= 0) return nullptr;
-    uint32_t slot = uint32_t(-printer_page);
+    if (printer.printer_page >= 0) return nullptr;
+    uint32_t slot = uint32_t(-printer.printer_page);
     if (slot >= image_table.size() || image_table[slot].valid == 0) return nullptr;
     return &image_table[slot];
 }
@@ -148,44 +142,80 @@ void printer_next_zone() {
 }
 
 int32_t printer_page_for_list() {
-    if (printer_page == 0) printer_print_string(empty_string, 0);
-    return printer_page;
+    if (printer.printer_page == 0) printer_print_string(empty_string, 0);
+    return printer.printer_page;
 }
 
-bool printer_rules_apply() {
-    if (printer_busy.load(std::memory_order_relaxed) == 0) return false;
+namespace {
+
+// The printer's rules inside the screen's text output (see page_output.h).
+bool printer_page_is_written() {
+    if (printer.printer_busy.load(std::memory_order_relaxed) == 0) return false;
     image_record* page = printer_page_record();
     return page != nullptr && page == write_page;
 }
 
 bool printer_glyph_drawn() {
-    ++printer_column;
-    if (printer_column <= printer_width) return false;
+    ++printer.printer_column;
+    if (printer.printer_column <= printer.printer_width) return false;
     print_newline();
-    printer_column = 1;
+    printer.printer_column = 1;
     return true;
 }
 
-void printer_cursor_code(uint8_t code) {
-    if (code == 28 && printer_column < printer_width) ++printer_column;
-    if (code == 29 && printer_column > 1) --printer_column;
-    if (code == 11) printer_column = 1;
+void printer_cursor_moved(uint8_t code) {
+    if (code == 28 && printer.printer_column < printer.printer_width) ++printer.printer_column;
+    if (code == 29 && printer.printer_column > 1) --printer.printer_column;
+    if (code == 11) printer.printer_column = 1;
 }
 
 void printer_line_ended() {
-    printer_column = 1;
+    printer.printer_column = 1;
 }
 
 void printer_form_feed() {
-    send_printer_page(printer_page);
-    printer_page_pending.store(0);
+    send_printer_page(printer.printer_page);
+    printer.printer_page_pending.store(0);
     clear_screen(0, 0, 0);
-    printer_column = 1;
+    printer.printer_column = 1;
 }
 
 void printer_page_full() {
-    send_printer_page(printer_page);
+    send_printer_page(printer.printer_page);
     clear_screen(0, PAPER, 2);
-    printer_page_pending.store(0);
-    printer_column = 1;
+    printer.printer_page_pending.store(0);
+    printer.printer_column = 1;
+}
+
+bool printer_list_is_active() {
+    return printer.printer_list_active != 0;
+}
+
+void set_printer_width(int32_t columns) {
+    printer.printer_width = columns;
+}
+
+} // namespace
+
+void reset_printer() {
+    printer.printer_page = 0;
+    printer.printer_busy = 0;
+    printer.printer_page_pending = 0;
+    printer.printer_flush_active = 0;
+    printer.last_printer_output = 0.0;
+    printer.printer_column = 1;
+    printer.printer_width = 80;
+    printer.printer_list_active = 0;
+}
+
+void install_printer_output() {
+    printer_output.rules_apply = printer_page_is_written;
+    printer_output.glyph_drawn = printer_glyph_drawn;
+    printer_output.cursor_code = printer_cursor_moved;
+    printer_output.line_ended = printer_line_ended;
+    printer_output.form_feed = printer_form_feed;
+    printer_output.page_full = printer_page_full;
+    printer_output.list_active = printer_list_is_active;
+    printer_output.page_for_list = printer_page_for_list;
+    printer_output.set_width = set_printer_width;
 }

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "runtime/core/random_time.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer_internal.h"
 #include "runtime/screen/image.h"
@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint8_t PAPER = 15;
-constexpr int32_t INVALID_HANDLE = 258;
 
 // A negative handle must be a live image; a page number selects that screen page.
 // Does not look at a pending error: the exit flush must still send while one is shown.
@@ -56,7 +55,7 @@ void clear_printer_page(image_record& page) {
         std::memset(page.pixels, PAPER, size_t(page.width) * size_t(page.height));
     page.cursor_x = 1;
     page.cursor_y = page.top_row > 0 ? page.top_row : 1;
-    printer_column = 1;
+    printer.printer_column = 1;
 }
 
 } // namespace
@@ -64,41 +63,41 @@ void clear_printer_page(image_record& page) {
 void send_printer_page(int32_t handle) {
     image_record* page = image_for_sending(handle);
     if (page == nullptr) {
-        raise_error(INVALID_HANDLE);
+        raise_error(ERROR_INVALID_HANDLE);
         return;
     }
-    if (platform.print_page == nullptr) return;
     try {
         std::vector<uint32_t> words;
         if (!page_colour_words(*page, words)) return;
-        print_page_request request;
-        request.pixels = words.data();
-        request.width = page->width;
-        request.height = page->height;
+        platform_page_image image;
+        image.pixels = words.data();
+        image.width = page->width;
+        image.height = page->height;
         // No printer is not an error: the page is simply not printed.
-        platform.print_page(request);
+        platform_print_page(image, "Document");
     } catch (const std::bad_alloc&) {
         // No storage for the copy: nothing is printed.
     }
 }
 
 void printer_idle_flush() {
-    if (printer_busy.load() != 0) return;
-    printer_flush_active.store(1);
+    if (printer.printer_busy.load() != 0) return;
+    printer.printer_flush_active.store(1);
     // Looked at again after our flag is up: a print statement that claimed the page in
     // between keeps it, and this pass leaves it alone.
-    if (printer_busy.load() == 0 && printer_page_pending.load() != 0) {
+    if (printer.printer_busy.load() == 0 && printer.printer_page_pending.load() != 0) {
         // Read the clock directly: timer_seconds answers 0 while the program thread has an
         // error pending, which would send a page early while the error dialog is open.
-        uint32_t day_ms = time_of_day_ms(ms_clock(), clock_at_start, day_ms_at_start);
+        uint32_t day_ms =
+            time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
         double silence =
-            std::fabs(timer_seconds_at(day_ms, 0.001, true) - last_printer_output.load());
+            std::fabs(timer_seconds_at(day_ms, 0.001, true) - printer.last_printer_output.load());
         image_record* page = printer_page_record();
         if (silence >= PRINTER_IDLE_SECONDS && page != nullptr) {
-            send_printer_page(printer_page);
-            printer_page_pending.store(0);
+            send_printer_page(printer.printer_page);
+            printer.printer_page_pending.store(0);
             clear_printer_page(*page);
         }
     }
-    printer_flush_active.store(0);
+    printer.printer_flush_active.store(0);
 }

@@ -1,7 +1,7 @@
 // Clearing the page, the graphics view or the text viewport.
 #include "runtime/errors/errors.h"
-#include "runtime/graphics/lines.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_fill.h"
 #include "runtime/screen/text_cells.h"
 #include "runtime/screen/text_output.h"
 

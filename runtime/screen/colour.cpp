@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
-
 // Largest accepted foreground and background per mode; values are taken as unsigned.
 struct colour_limits {
     uint32_t fore = 0;

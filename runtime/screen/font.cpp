@@ -2,8 +2,8 @@
 // and drawing one glyph at the write page's text cursor.
 #include "runtime/screen/font.h"
 
-#include "runtime/display/frame_builder.h"
 #include "runtime/errors/errors.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 
 uint8_t font_8x8[256 * 64] = {};
@@ -15,8 +15,6 @@ int32_t font_flags[FONT_TABLE_SIZE] = {};
 namespace {
 
 constexpr int32_t FIXED_WIDTH = 16;
-constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
-constexpr int32_t ERROR_INVALID_HANDLE = 258;
 
 bool is_builtin_font(int32_t font) {
     return font == 8 || font == 9 || font == 14 || font == 15 || font == 16 || font == 17;
@@ -116,7 +114,7 @@ void set_font(int32_t font, int32_t handle, uint32_t mask) {
         pause_frame_builder();
         for (uint32_t slot : page_table)
             if (slot != 0) image_table[slot].font = static_cast<uint32_t>(font);
-        previous_frame_valid = 0;
+        frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
         return;
     }

@@ -68,8 +68,6 @@ extern uint32_t vga_palette[256]; // alpha 0xFF after start-up
 extern uint32_t ega_palette[64];
 extern uint32_t mono_blink_colours[18];
 
-// 0 running, 1 pause requested, 2 paused (shared with the frame builder).
-extern std::atomic<int32_t> frame_pause;
 // Blinking attribute bit 7 (1) or 16 background colours (0); read by the frame builder.
 extern std::atomic<int32_t> blink_enabled;
 

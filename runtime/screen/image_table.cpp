@@ -15,9 +15,6 @@ std::vector<uint32_t> image_free_list;
 namespace {
 
 constexpr uint32_t TABLE_STEP = 4096;
-constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
-constexpr int32_t ERROR_TABLE_FULL = 502;
-constexpr int32_t ERROR_FREE_LIST_FULL = 503;
 
 // Grows the table; the frame builder must not read the display page while it moves.
 bool grow_image_table() {
@@ -63,7 +60,7 @@ uint32_t claim_image_slot() {
         image_free_list.pop_back();
     } else {
         if (image_slots_used >= image_table.size() && !grow_image_table()) {
-            raise_error(ERROR_TABLE_FULL);
+            raise_error(ERROR_IMAGE_TABLE_FULL);
             return 0;
         }
         slot = image_slots_used++;
@@ -80,7 +77,7 @@ int release_image_slot(uint32_t slot) {
     try {
         image_free_list.push_back(slot);
     } catch (const std::bad_alloc&) {
-        raise_error(ERROR_FREE_LIST_FULL);
+        raise_error(ERROR_IMAGE_FREE_LIST_FULL);
     }
     return 1;
 }

@@ -1,8 +1,8 @@
 // Screen pages, image handles, the three page selectors and the pause handshake with
 // the frame builder.
-#include "runtime/core/startup.h"
-#include "runtime/display/frame_builder.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/errors/errors.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 
 #include <chrono>
@@ -15,12 +15,8 @@ uint32_t write_page_slot = 0, read_page_slot = 0, display_page_slot = 0;
 image_record* write_page = nullptr;
 image_record* read_page = nullptr;
 std::atomic<image_record*> display_page{nullptr};
-std::atomic<int32_t> frame_pause{0};
 
 namespace {
-
-constexpr int32_t ERROR_TABLE_FULL = 502;
-constexpr int32_t ERROR_INVALID_HANDLE = 258;
 
 // Nested pauses (a statement that pauses calling another that pauses) share one handshake.
 int pause_depth = 0;
@@ -41,18 +37,20 @@ void refresh_page_selectors() {
 
 void pause_frame_builder() {
     if (pause_depth++ > 0) return;
-    pause_taken = auto_display.load() != 0 && display_thread_running.load() != 0;
+    pause_taken = frame_handshake.auto_display.load() != 0 &&
+                  frame_handshake.display_thread_running.load() != 0;
     if (!pause_taken) return;
     int32_t running = 0;
-    frame_pause.compare_exchange_strong(running, 1);
+    frame_handshake.frame_pause.compare_exchange_strong(running, 1);
     // A display thread that is ending the process builds no more frames and never answers.
-    while (frame_pause.load(std::memory_order_acquire) != 2 && stop_requested.load() == 0)
+    while (frame_handshake.frame_pause.load(std::memory_order_acquire) != 2 &&
+           process.stop_requested.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(0));
 }
 
 void resume_frame_builder() {
     if (pause_depth == 0 || --pause_depth > 0) return;
-    if (pause_taken) frame_pause.store(0, std::memory_order_release);
+    if (pause_taken) frame_handshake.frame_pause.store(0, std::memory_order_release);
     pause_taken = false;
 }
 
@@ -62,7 +60,7 @@ void ensure_page(int32_t page) {
         try {
             page_table.resize(static_cast<size_t>(page) + 1, 0);
         } catch (const std::bad_alloc&) {
-            raise_error(ERROR_TABLE_FULL);
+            raise_error(ERROR_IMAGE_TABLE_FULL);
             return;
         }
     }
@@ -70,7 +68,7 @@ void ensure_page(int32_t page) {
     const image_record& first = image_table[page_table[0]];
     uint32_t slot = new_image(first.width, first.height, first.mode);
     if (slot == 0) {
-        raise_error(ERROR_TABLE_FULL);
+        raise_error(ERROR_IMAGE_TABLE_FULL);
         return;
     }
     // new_image may have moved the table.

@@ -5,9 +5,9 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 
-#include <png.h>
+#include "platform/png_encoder.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,32 +89,9 @@ std::vector<uint32_t> page_colours(const image_record* page, int& w, int& h) {
 
 bool write_rgba_png(const uint32_t* pixels, int w, int h, const char* path) {
     if (pixels == nullptr || path == nullptr || w <= 0 || h <= 0) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row(size_t(w) * 4);
-    bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* source = pixels + size_t(y) * w;
-            for (int x = 0; x < w; ++x) {
-                row[4 * x] = uint8_t(source[x] >> 16);
-                row[4 * x + 1] = uint8_t(source[x] >> 8);
-                row[4 * x + 2] = uint8_t(source[x]);
-                row[4 * x + 3] = uint8_t(source[x] >> 24);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        written = true;
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(file) == 0 && written;
+    const std::vector<uint8_t> png = encode_png(pixels, w, h);
+    std::string failure;
+    return !png.empty() && write_file_whole(path, png, failure);
 }
 
 bool write_page_png(const image_record* page, const char* path) {

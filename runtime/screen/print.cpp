@@ -2,10 +2,10 @@
 // held cursor, line ends and scrolling of the text viewport. While a printer print
 // statement writes on the printer page, the printer's column and page rules apply.
 #include "runtime/errors/errors.h"
-#include "runtime/graphics/lines.h"
-#include "runtime/printer/printer.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_fill.h"
+#include "runtime/screen/page_output.h"
 #include "runtime/screen/text_cells.h"
 #include "runtime/screen/text_output.h"
 
@@ -72,7 +72,7 @@ glyph_end print_glyph(uint8_t c, bool may_hold) {
     image_record* page = write_page;
     draw_character(page, c);
     // A full printer line has been ended in place of this glyph's cursor step.
-    if (printer_rules_apply() && printer_glyph_drawn()) return glyph_end::wrapped;
+    if (printer_rules_apply() && printer_output.glyph_drawn()) return glyph_end::wrapped;
     // The frame builder reads the cursor meanwhile: it only ever sees a cell of the page.
     const int32_t columns = text_columns(page);
     if (page->cursor_x + 1 <= columns) {
@@ -102,7 +102,7 @@ glyph_end print_tab(bool may_hold) {
 
 void form_feed() {
     if (printer_rules_apply())
-        printer_form_feed();
+        printer_output.form_feed();
     else
         clear_screen(0, 0, 0);
 }
@@ -121,7 +121,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_y = int16_t(page->cursor_y + 1);
             }
         }
-        if (printer_rules_apply()) printer_cursor_code(c);
+        if (printer_rules_apply()) printer_output.cursor_code(c);
         return true;
     case 29: // cursor left
         if (!(page->cursor_x == 1 &&
@@ -134,7 +134,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_x = int16_t(columns);
             }
         }
-        if (printer_rules_apply()) printer_cursor_code(c);
+        if (printer_rules_apply()) printer_output.cursor_code(c);
         return true;
     case 30: // cursor up
         if (page->top_row < page->cursor_y && page->cursor_y <= page->bottom_row) page->cursor_y--;
@@ -148,7 +148,7 @@ bool act_on_control_code(uint8_t c) {
     case 11: // home
         page->cursor_x = 1;
         page->cursor_y = page->top_row;
-        if (printer_rules_apply()) printer_cursor_code(c);
+        if (printer_rules_apply()) printer_output.cursor_code(c);
         return true;
     case 7: // bell: a pause, nothing drawn
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -203,7 +203,7 @@ void print_newline() {
         return;
     }
     const bool printer = printer_rules_apply();
-    if (printer) printer_line_ended();
+    if (printer) printer_output.line_ended();
     page->cursor_x = 1;
     if (page->cursor_y + 1 <= page->bottom_row) {
         page->cursor_y = int16_t(page->cursor_y + 1);
@@ -211,7 +211,7 @@ void print_newline() {
     }
     if (printer) {
         // A full printer page goes to the printer and starts afresh instead of scrolling.
-        printer_page_full();
+        printer_output.page_full();
         return;
     }
     if (page->is_text)

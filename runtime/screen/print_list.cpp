@@ -1,9 +1,9 @@
 // The spacing of a print list: the wrap check before an item, the comma's 14-column
 // zones and the tab function's blanks.
 #include "runtime/errors/errors.h"
-#include "runtime/printer/printer.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_output.h"
 #include "runtime/screen/text_output.h"
 
 namespace {
@@ -78,9 +78,10 @@ rt_string* tab_string(int32_t n) {
         return empty_string;
     }
     if (write_page == nullptr) return empty_string;
-    if (!printer_list_active) return blanks_to_column(n);
+    if (printer_output.list_active == nullptr || !printer_output.list_active())
+        return blanks_to_column(n);
     // The printer's print list counts from the printer page's cursor.
-    const int32_t printer = printer_page_for_list();
+    const int32_t printer = printer_output.page_for_list();
     if (error_is_pending()) return empty_string;
     const int32_t noted = get_write_page();
     set_write_page(printer);

@@ -2,10 +2,10 @@
 // selects the active (write/read) and visual (display) page.
 #include "runtime/screen/screen_statements.h"
 
-#include "runtime/display/frame_builder.h"
-#include "runtime/display/legacy_memory.h"
+#include "runtime/core/legacy_memory.h"
 #include "runtime/errors/errors.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/mode_table.h"
 #include "runtime/screen/screen_state.h"
@@ -19,9 +19,6 @@ int32_t page_zero_adopted = 0;
 
 namespace {
 
-constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
-constexpr int32_t ERROR_INVALID_HANDLE = 258;
-constexpr int32_t ERROR_OUT_OF_MEMORY = 502;
 constexpr uint32_t TEXT_AREA = 0xB8000;
 constexpr uint32_t TEXT_AREA_SIZE = 65536;
 constexpr uint32_t MODE_13_AREA = 0xA0000;
@@ -298,12 +295,12 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
     if (!mode_changes && !page_changes) return;
 
     if (mode_changes) pause_frame_builder();
-    previous_frame_valid = 0;
+    frame_handshake.previous_frame_valid = 0;
     if (mode_changes) {
         text_size old = text_size_of(first);
         free_screen_pages();
         if (!build_screen(mode, old)) {
-            raise_error(ERROR_OUT_OF_MEMORY);
+            raise_error(ERROR_IMAGE_TABLE_FULL);
             resume_frame_builder();
             return;
         }

@@ -1,11 +1,11 @@
 // The text-size statement: on a graphics page it chooses the font (the number of text
 // rows); a size the page cannot show switches to a text screen.
-#include "runtime/display/frame_builder.h"
 #include "runtime/errors/errors.h"
-#include "runtime/graphics/lines.h"
-#include "runtime/printer/printer.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/page_coords.h"
+#include "runtime/screen/page_output.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
 constexpr int32_t KIND_SCREEN = 0;
 constexpr int32_t KIND_PRINTER = 2;
 // Text screens larger than this cannot be described by a page of cells.
@@ -71,7 +70,7 @@ void reset_write_page_with_font(uint32_t font, bool keep_window) {
     page->back_colour = back;
     apply_font(font, page);
     if (screen) {
-        previous_frame_valid = 0;
+        frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
     }
 }
@@ -184,7 +183,7 @@ void resize_page(const size_request& request) {
     page->back_colour = back;
     apply_font(font, page);
     if (screen) {
-        previous_frame_valid = 0;
+        frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
     }
 }
@@ -194,7 +193,7 @@ void set_printer_width(int32_t columns, uint32_t mask) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    printer_width = columns;
+    if (printer_output.set_width != nullptr) printer_output.set_width(columns);
 }
 
 } // namespace

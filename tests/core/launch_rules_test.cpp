@@ -1,5 +1,9 @@
 // The command line and the working-directory rule as pure functions.
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 
 #include <gtest/gtest.h>
 

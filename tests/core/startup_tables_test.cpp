@@ -1,7 +1,11 @@
 // The tables and strings start-up leaves behind.
+#include "runtime/core/legacy_memory.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
-#include "runtime/display/legacy_memory.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <climits>
@@ -87,23 +91,23 @@ TEST_F(startup_state, key_buffer_starts_empty) {
 }
 
 TEST_F(startup_state, arguments_and_directories_are_kept) {
-    EXPECT_EQ(program_argc, 1);
-    EXPECT_STREQ(program_argv[0], "micrometro_test");
-    EXPECT_EQ(command_line, "");
-    EXPECT_FALSE(launch_directory.empty());
+    EXPECT_EQ(launch.program_argc, 1);
+    EXPECT_STREQ(launch.program_argv[0], "micrometro_test");
+    EXPECT_EQ(launch.command_line, "");
+    EXPECT_FALSE(launch.launch_directory.empty());
 
     // The executable's directory became the current one.
     char exe[PATH_MAX + 1] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, PATH_MAX), 0);
     char cwd[PATH_MAX + 1] = {};
     ASSERT_NE(getcwd(cwd, PATH_MAX), nullptr);
-    EXPECT_EQ(program_directory, cwd);
-    EXPECT_EQ(program_directory, directory_of_executable(exe));
+    EXPECT_EQ(launch.program_directory, cwd);
+    EXPECT_EQ(launch.program_directory, directory_of_executable(exe));
 }
 
 TEST_F(startup_state, window_title_is_unset_until_the_program_sets_one) {
-    EXPECT_EQ(window_title, "");
-    EXPECT_EQ(window_created, 0);
+    EXPECT_EQ(launch.window_title, "");
+    EXPECT_EQ(process.window_created, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "runtime/core/number_text.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <bit>
@@ -183,7 +184,7 @@ TEST_F(number_text_test, text_values) {
     };
     for (const case_row& row : cases) {
         EXPECT_EQ(value_of(row.text), row.expected) << "text \"" << row.text << "\"";
-        EXPECT_EQ(pending_error.load(), 0u) << "text \"" << row.text << "\"";
+        EXPECT_EQ(error_state.pending_error.load(), 0u) << "text \"" << row.text << "\"";
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(number_text_test, based_numbers_with_too_many_digits_overflow) {
     for (const char* text : cases) {
         clear_runtime_errors();
         EXPECT_EQ(value_of(text), 0) << text;
-        EXPECT_EQ(pending_error.load(), 6u) << text;
+        EXPECT_EQ(error_state.pending_error.load(), 6u) << text;
     }
     clear_runtime_errors();
 }

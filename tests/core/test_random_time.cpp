@@ -1,9 +1,14 @@
 // The random-number generator, its seeding, the time of day and the BIOS tick count.
+#include "runtime/core/process_flags.h"
 #include "runtime/core/random_time.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/text_output.h"
 #include "tests/support/runtime_fixture.h"
@@ -138,13 +143,14 @@ TEST_F(random_time_test, timer_step_must_be_positive) {
     for (double step : bad_steps) {
         clear_runtime_errors();
         EXPECT_EQ(timer_seconds(step, true), 0.0);
-        EXPECT_EQ(pending_error.load(), 5u) << step;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << step;
     }
 }
 
 TEST_F(random_time_test, timer_follows_the_clock) {
-    double expected =
-        timer_seconds_at(time_of_day_ms(ms_clock(), clock_at_start, day_ms_at_start), 0.001, true);
+    double expected = timer_seconds_at(
+        time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start), 0.001,
+        true);
     double now = timer_seconds(0.001, true);
     EXPECT_GE(now, 0.0);
     EXPECT_LT(now, 86400.0);

@@ -1,8 +1,8 @@
 #include "runtime/core/rt_string.h"
 
 #include "platform/platform.h"
+#include "runtime/core/legacy_memory.h"
 #include "runtime/core/string_storage.h"
-#include "runtime/display/legacy_memory.h"
 #include "tests/core/string_test_support.h"
 
 #include <gtest/gtest.h>
@@ -268,16 +268,11 @@ TEST_F(string_test, data_block_compaction_moves_strings_down) {
 }
 
 // Storage failures are fatal: a message box, then the process ends with status 0.
-message_box_answer print_box(const char* caption, const char* text, message_box_buttons) {
-    std::fprintf(stderr, "[%s|%s]", caption, text);
-    return MESSAGE_BOX_ANSWER_OK;
-}
-
 TEST_F(string_test, a_full_data_block_is_fatal_error_513) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            platform.message_box = print_box;
+            headless.echo_to_stderr = true;
             str_new_in_data_block(65536, true);
         },
         testing::ExitedWithCode(0), "Critical Error #13\\|Out of memory");

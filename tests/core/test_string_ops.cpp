@@ -1,6 +1,7 @@
 #include "runtime/core/string_ops.h"
 
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "tests/core/string_test_support.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(string_test, spaces_characters_and_codes) {
     EXPECT_EQ(text_of(str_chr(65)), "A");
     EXPECT_EQ(text_of(str_chr(0)), std::string(1, '\0'));
     EXPECT_EQ(text_of(str_chr(255)), "\xff");
-    EXPECT_EQ(pending_error, 0u);
+    EXPECT_EQ(error_state.pending_error, 0u);
 
     rt_string* accented = literal("\x82tude");
     uint32_t temps = temporaries_mark();
@@ -195,11 +196,11 @@ TEST_F(string_test, code_errors_raise_error_5) {
         rt_string* result = str_chr(code);
         EXPECT_EQ(result->length, 0);
         EXPECT_EQ(result->temporary, 1);
-        EXPECT_EQ(pending_error, 5u);
+        EXPECT_EQ(error_state.pending_error, 5u);
     }
     clear_runtime_errors();
     EXPECT_EQ(str_asc(literal("")), 0);
-    EXPECT_EQ(pending_error, 5u);
+    EXPECT_EQ(error_state.pending_error, 5u);
 }
 
 TEST_F(string_test, equality_compares_length_and_bytes) {
@@ -247,5 +248,5 @@ TEST_F(string_test, while_an_error_is_pending_functions_give_empty_strings_and_z
     EXPECT_EQ(str_asc(text), 0);
     EXPECT_EQ(str_equal(text, text), 0);
     EXPECT_EQ(str_not_equal(text, empty_string), 0);
-    EXPECT_EQ(pending_error, 7u);
+    EXPECT_EQ(error_state.pending_error, 7u);
 }

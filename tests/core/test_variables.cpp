@@ -2,6 +2,7 @@
 
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,19 +61,19 @@ TEST_F(variables_test, element_access_checks_both_bounds) {
         SCOPED_TRACE(index);
         clear_runtime_errors();
         EXPECT_EQ(array_element(array, index, 4), nullptr);
-        EXPECT_EQ(pending_error, 9u);
+        EXPECT_EQ(error_state.pending_error, 9u);
     }
     EXPECT_EQ(std::vector<uint8_t>(array->data, array->data + 31 * 4), before);
 }
 
 TEST_F(variables_test, check_index_compares_unsigned) {
     EXPECT_EQ(check_index(4, 5), 4u);
-    EXPECT_EQ(pending_error, 0u);
+    EXPECT_EQ(error_state.pending_error, 0u);
     EXPECT_EQ(check_index(static_cast<uint64_t>(-1), 5), 0u);
-    EXPECT_EQ(pending_error, 9u);
+    EXPECT_EQ(error_state.pending_error, 9u);
     clear_runtime_errors();
     EXPECT_EQ(check_index(5, 5), 0u);
-    EXPECT_EQ(pending_error, 9u);
+    EXPECT_EQ(error_state.pending_error, 9u);
 }
 
 TEST_F(variables_test, fixed_string_arrays_hold_permanent_empty_strings) {
@@ -99,11 +100,11 @@ TEST_F(variables_test, a_runtime_array_is_unallocated_until_dimensioned) {
     EXPECT_EQ(array->data, data_block_base() + 65528);
 
     EXPECT_EQ(array_element(array, 0, 2), nullptr);
-    EXPECT_EQ(pending_error, 9u);
+    EXPECT_EQ(error_state.pending_error, 9u);
     clear_runtime_errors();
 
     dimension_array(array, 10, 2, false);
-    EXPECT_EQ(pending_error, 0u);
+    EXPECT_EQ(error_state.pending_error, 0u);
     EXPECT_EQ(array->flags, 1u);
     EXPECT_EQ(array->lower_bound, 0);
     EXPECT_EQ(array->element_count, 11u);
@@ -114,7 +115,7 @@ TEST_F(variables_test, a_runtime_array_is_unallocated_until_dimensioned) {
     }
     uint8_t* storage = array->data;
     dimension_array(array, 20, 2, false);
-    EXPECT_EQ(pending_error, 10u);
+    EXPECT_EQ(error_state.pending_error, 10u);
     EXPECT_EQ(array->data, storage);
     EXPECT_EQ(array->element_count, 11u);
 }
@@ -122,7 +123,7 @@ TEST_F(variables_test, a_runtime_array_is_unallocated_until_dimensioned) {
 TEST_F(variables_test, a_fixed_array_cannot_be_dimensioned) {
     array_descriptor* array = create_fixed_array(0, 3, 2, false);
     dimension_array(array, 10, 2, false);
-    EXPECT_EQ(pending_error, 10u);
+    EXPECT_EQ(error_state.pending_error, 10u);
     EXPECT_EQ(array->element_count, 4u);
 }
 
@@ -136,17 +137,17 @@ TEST_F(variables_test, views_run_from_an_element_to_the_end) {
     EXPECT_EQ(last->data, array->data + 18);
     EXPECT_EQ(last->byte_length, 2);
     EXPECT_EQ(whole->byte_length, 20); // an earlier view stays valid
-    EXPECT_EQ(pending_error, 0u);
+    EXPECT_EQ(error_state.pending_error, 0u);
 
     array_view_record* beyond = array_view_from(array, 10, 2);
-    EXPECT_EQ(pending_error, 9u);
+    EXPECT_EQ(error_state.pending_error, 9u);
     EXPECT_EQ(beyond->byte_length, 0);
 }
 
 TEST_F(variables_test, a_view_of_an_unallocated_array_is_error_9_and_empty) {
     array_descriptor* array = create_runtime_array();
     array_view_record* view = array_view_from(array, 0, 2);
-    EXPECT_EQ(pending_error, 9u);
+    EXPECT_EQ(error_state.pending_error, 9u);
     EXPECT_EQ(view->byte_length, 0);
 }
 

@@ -1,11 +1,17 @@
 // The worker threads and the ways the process ends. Each case runs in a child process,
 // since stop_requested is never cleared and the exit path ends the process.
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -43,11 +49,11 @@ bool key_buffer_empty() {
 // record only while the thread is paused (timer_pause 1, answered 2), as a program that
 // changes the table does.
 template <typename F> auto with_timer_paused(F look) {
-    timer_pause = 1;
-    while (timer_pause != 2)
+    process.timer_pause = 1;
+    while (process.timer_pause != 2)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto seen = look();
-    timer_pause = 0;
+    process.timer_pause = 0;
     return seen;
 }
 
@@ -63,7 +69,7 @@ class threads : public runtime_test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        start_up_waits_for_second = false; // many short child processes
+        launch.start_up_waits_for_second = false; // many short child processes
         runtime_test::SetUp();
     }
 };
@@ -83,7 +89,7 @@ TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
                 return with_timer_paused([&] { return timer.pending == 1; });
             };
             if (!wait_until(pending, 200)) _exit(2);
-            if (event_pending != 1) _exit(3);
+            if (process.event_pending != 1) _exit(3);
             double started = with_timer_paused([&] {
                 timer.pending = 0;
                 return timer.last_time;
@@ -91,11 +97,11 @@ TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
             if (!wait_until(pending, 200)) _exit(4);
             double next = with_timer_paused([&] { return timer.last_time; });
             if (next < started + 0.02 - 1e-9) _exit(5); // one period later
-            timer_pause = 1;
-            if (!wait_until([] { return timer_pause == 2; })) _exit(6);
-            timer_pause = 0;
-            stop_requested = 1;
-            if (!wait_until([] { return threads_finished == 2; })) _exit(7);
+            process.timer_pause = 1;
+            if (!wait_until([] { return process.timer_pause == 2; })) _exit(6);
+            process.timer_pause = 0;
+            process.stop_requested = 1;
+            if (!wait_until([] { return process.threads_finished == 2; })) _exit(7);
             _exit(0);
         },
         ExitedWithCode(0), "");
@@ -120,19 +126,16 @@ TEST_F(threads, exit_path_waits_for_both_threads_and_ends_with_status_zero) {
 TEST_F(threads, exit_path_sends_a_pending_printer_page) {
     EXPECT_EXIT(
         {
-            platform.print_page = [](const print_page_request&) {
-                std::fprintf(stderr, "page sent\n");
-                return true;
-            };
+            headless.echo_to_stderr = true;
             uint32_t mark = temporaries_mark();
             printer_print_string(str_from_cstr("last words"), 1);
             free_temporaries_above(mark);
-            if (printer_page_pending == 0) _exit(2);
+            if (printer.printer_page_pending == 0) _exit(2);
             std::thread([] { park_program_thread(); }).detach();
             std::thread(timer_thread_entry).detach();
             exit_path();
         },
-        ExitedWithCode(0), "page sent");
+        ExitedWithCode(0), "\\[printed\\|");
 }
 
 TEST_F(threads, end_program_prompts_on_the_last_row_and_ends_after_one_key) {
@@ -142,10 +145,12 @@ TEST_F(threads, end_program_prompts_on_the_last_row_and_ends_after_one_key) {
             std::thread([] { end_program(); }).detach();
             if (!wait_until([] { return key_buffer_empty(); })) _exit(2);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (exit_requested != 0) _exit(3);
+            if (process.exit_requested != 0) _exit(3);
             if (display_row_text(25, 25) != "Press any key to continue") _exit(4);
             store_key('a', 0x1E);
-            if (!wait_until([] { return exit_requested == 1 && (threads_finished & 1); })) _exit(5);
+            if (!wait_until(
+                    [] { return process.exit_requested == 1 && (process.threads_finished & 1); }))
+                _exit(5);
             _exit(0);
         },
         ExitedWithCode(0), "");
@@ -156,20 +161,20 @@ TEST_F(threads, a_stop_during_the_end_prompt_parks_without_a_key) {
         {
             std::thread([] { end_program(); }).detach();
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            stop_requested = 1;
-            if (!wait_until([] { return (threads_finished & 1) != 0; })) _exit(2);
-            if (exit_requested != 0) _exit(3);
+            process.stop_requested = 1;
+            if (!wait_until([] { return (process.threads_finished & 1) != 0; })) _exit(2);
+            if (process.exit_requested != 0) _exit(3);
             _exit(0);
         },
         ExitedWithCode(0), "");
 }
 
 TEST_F(threads, window_close_sets_bit_zero_of_the_close_requests) {
-    int before = close_requests;
-    close_requests = 2;
+    int before = process.close_requests;
+    process.close_requests = 2;
     window_close_hook();
-    EXPECT_EQ(close_requests, 3);
-    close_requests = before;
+    EXPECT_EQ(process.close_requests, 3);
+    process.close_requests = before;
 }
 
 } // namespace

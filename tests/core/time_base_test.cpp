@@ -1,5 +1,9 @@
 // The start-up time base lies on a wall-clock second boundary.
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 
 #include "tests/support/runtime_fixture.h"
 
@@ -36,7 +40,7 @@ void count_wait() {
     ++waits;
 }
 
-time_base_result run(std::vector<long long> readings, int local) {
+time_base_record run(std::vector<long long> readings, int local) {
     wall_readings = std::move(readings);
     wall_reads = 0;
     fake_clock_ms = 1000;
@@ -52,7 +56,7 @@ time_base_result run(std::vector<long long> readings, int local) {
 }
 
 TEST(time_base, waits_for_the_next_second_and_reads_the_clock_there) {
-    time_base_result result = run({500, 500, 500, 501}, 3723000);
+    time_base_record result = run({500, 500, 500, 501}, 3723000);
     EXPECT_EQ(wall_reads, 4u);
     EXPECT_EQ(waits, 2);
     EXPECT_EQ(result.clock_at_start, 2000); // the ms clock right after the change
@@ -61,14 +65,14 @@ TEST(time_base, waits_for_the_next_second_and_reads_the_clock_there) {
 }
 
 TEST(time_base, a_change_at_the_first_look_needs_no_wait) {
-    time_base_result result = run({500, 501}, 0);
+    time_base_record result = run({500, 501}, 0);
     EXPECT_EQ(wall_reads, 2u);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(result.clock_at_start, 1500);
 }
 
 TEST(time_base, no_wall_clock_means_second_zero_at_once) {
-    time_base_result result = run({-1, 7, 8}, 5000);
+    time_base_record result = run({-1, 7, 8}, 5000);
     EXPECT_EQ(wall_reads, 1u);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(asked_second, 0);
@@ -77,16 +81,16 @@ TEST(time_base, no_wall_clock_means_second_zero_at_once) {
 }
 
 TEST(time_base, no_local_time_gives_day_ms_zero) {
-    time_base_result result = run({10, 11}, -1);
+    time_base_record result = run({10, 11}, -1);
     EXPECT_EQ(result.day_ms_at_start, 0);
 }
 
 using time_base_at_start_up = runtime_test;
 
 TEST_F(time_base_at_start_up, lies_on_a_whole_second_of_the_day) {
-    EXPECT_GE(day_ms_at_start, 0);
-    EXPECT_LT(day_ms_at_start, 86400000);
-    EXPECT_EQ(day_ms_at_start % 1000, 0); // a whole second
+    EXPECT_GE(time_base.day_ms_at_start, 0);
+    EXPECT_LT(time_base.day_ms_at_start, 86400000);
+    EXPECT_EQ(time_base.day_ms_at_start % 1000, 0); // a whole second
 }
 
 TEST(ms_clock, counts_real_milliseconds_forward) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/display/frame_builder.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -90,16 +91,16 @@ class frame_builder_test : public runtime_test {
         runtime_test::SetUp();
         saved_page = display_page.load();
         reset_frame_slots();
-        previous_frame_valid = 0;
-        force_frame_rebuild = 0;
-        build_count = 0;
-        auto_display = 1;
+        frame_handshake.previous_frame_valid = 0;
+        frames.force_frame_rebuild = 0;
+        frames.build_count = 0;
+        frame_handshake.auto_display = 1;
         blink_enabled = 1;
     }
     void TearDown() override {
         display_page.store(saved_page);
         reset_frame_slots();
-        previous_frame_valid = 0;
+        frame_handshake.previous_frame_valid = 0;
         blink_enabled = 1;
     }
     void show(test_page&& shown) {
@@ -110,7 +111,7 @@ class frame_builder_test : public runtime_test {
     }
     // One build with the blink phase of the given value (bit 3 of build_count).
     void build_at_phase(int phase) {
-        build_count = phase != 0 ? 8 : 0;
+        frames.build_count = phase != 0 ? 8 : 0;
         build_frame();
     }
     // What the renderer does: show the newest ready frame and free the older ones.

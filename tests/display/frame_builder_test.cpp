@@ -2,10 +2,17 @@
 // the cursor and palette pages look like, and how slots are handed over.
 #include "display_test_support.h"
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "runtime/core/startup.h"
-#include "runtime/display/legacy_memory.h"
+#include "runtime/core/legacy_memory.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/screen_statements.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +37,16 @@ TEST_F(frame_builder_test, unchanged_text_page_gives_no_new_frame) {
     const frame_slot* first = newest_frame();
     EXPECT_EQ(first->width, 640);
     EXPECT_EQ(first->height, 400);
-    EXPECT_EQ(last_finished_frame.load(), first->number);
+    EXPECT_EQ(frames.last_finished_frame.load(), first->number);
     render();
 
-    frame_pass_done = 0;
+    frames.frame_pass_done = 0;
     build_at_phase(0);
     EXPECT_EQ(slots_in_state(FRAME_READY), 0);
     EXPECT_EQ(slots_in_state(FRAME_SHOWN), 1);
     // The discarded pass still moves last_finished_frame on, so the window redraws.
-    EXPECT_GT(last_finished_frame.load(), first->number);
-    EXPECT_EQ(frame_pass_done.load(), 1);
+    EXPECT_GT(frames.last_finished_frame.load(), first->number);
+    EXPECT_EQ(frames.frame_pass_done.load(), 1);
 }
 
 TEST_F(frame_builder_test, unchanged_palette_page_gives_no_new_frame) {
@@ -86,7 +93,7 @@ TEST_F(frame_builder_test, blink_attribute_without_blinking_is_background_8) {
     page.set_cell(0, 0, 0xDB, 0x87); // full block: every pixel is the foreground
     page.set_cell(1, 0, ' ', 0x87);
     for (int phase : {0, 1}) {
-        previous_frame_valid = 0;
+        frame_handshake.previous_frame_valid = 0;
         build_at_phase(phase);
         const frame_slot* frame = newest_frame();
         EXPECT_TRUE(cell_is(*frame, 0, 0, 8, 16, vga_palette[7])) << phase;
@@ -248,7 +255,7 @@ TEST_F(frame_builder_test, first_frame_after_a_mode_change_is_full_size) {
 
     set_screen_mode(9, 0, 0, 0, 0, 1);
     ASSERT_FALSE(error_is_pending());
-    EXPECT_EQ(previous_frame_valid.load(), 0);
+    EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 0);
     build_frame();
     const frame_slot* frame = newest_frame();
     ASSERT_EQ(frame->state, FRAME_READY);
@@ -264,11 +271,11 @@ TEST_F(frame_builder_test, first_frame_after_a_mode_change_is_full_size) {
 
 TEST_F(frame_builder_test, pause_request_is_answered_and_nothing_is_built) {
     show(test_page::text(80, 25, 16));
-    frame_pause = 1;
+    frame_handshake.frame_pause = 1;
     build_frame();
-    EXPECT_EQ(frame_pause.load(), 2);
+    EXPECT_EQ(frame_handshake.frame_pause.load(), 2);
     EXPECT_EQ(slots_in_state(FRAME_READY), 0);
-    frame_pause = 0;
+    frame_handshake.frame_pause = 0;
     build_frame();
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
 }
@@ -276,20 +283,22 @@ TEST_F(frame_builder_test, pause_request_is_answered_and_nothing_is_built) {
 TEST_F(frame_builder_test, build_pass_counts_and_writes_the_tick_count) {
     show(test_page::text(80, 25, 16));
     display_pass_work(true);
-    EXPECT_EQ(build_count.load(), 1);
+    EXPECT_EQ(frames.build_count.load(), 1);
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
     const int64_t day_ms = 86400000;
     const int64_t t =
-        ((int64_t(ms_clock()) - clock_at_start + day_ms_at_start) % day_ms + day_ms) % day_ms;
+        ((int64_t(ms_clock()) - time_base.clock_at_start + time_base.day_ms_at_start) % day_ms +
+         day_ms) %
+        day_ms;
     const auto expected = uint32_t(double(t) * 0.0182) & 0xFFFFFF;
     const uint32_t stored = legacy_memory[BIOS_TICKS] | legacy_memory[BIOS_TICKS + 1] << 8 |
                             legacy_memory[BIOS_TICKS + 2] << 16;
     EXPECT_LE(expected - stored, 1u);
 
-    auto_display = 0; // frames only on request: the pass builds nothing
+    frame_handshake.auto_display = 0; // frames only on request: the pass builds nothing
     page.set_cell(0, 0, 'X', 0x07);
     display_pass_work(true);
-    EXPECT_EQ(build_count.load(), 2);
+    EXPECT_EQ(frames.build_count.load(), 2);
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
 }
 

@@ -16,10 +16,10 @@ class frame_ready_hook_test : public frame_builder_test {
     void SetUp() override {
         frame_builder_test::SetUp();
         hook_calls = 0;
-        frame_ready_hook = count_hook_call;
+        frames.frame_ready_hook = count_hook_call;
     }
     void TearDown() override {
-        frame_ready_hook = nullptr;
+        frames.frame_ready_hook = nullptr;
         frame_builder_test::TearDown();
     }
 };

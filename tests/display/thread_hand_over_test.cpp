@@ -4,10 +4,17 @@
 // thread while the display thread keeps the lock keys in step.
 #include "display_test_support.h"
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
+#include "tests/support/test_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +98,9 @@ class key_threads_test : public runtime_test {
         runtime_test::SetUp();
         headless.keyboard = {};
         init_keyboard_state();
-        program_paused = 0;
-        exit_requested = 0;
-        event_pending = 0;
+        keyboard.program_paused = 0;
+        process.exit_requested = 0;
+        process.event_pending = 0;
     }
     void TearDown() override {
         headless.keyboard = {};
@@ -131,8 +138,7 @@ TEST_F(key_threads_test, keys_typed_on_the_window_thread_reach_the_program_threa
         // Typed no faster than the program reads, so that no key is dropped.
         while (key_buffer_count() >= 15)
             std::this_thread::yield();
-        char_key_event(uint8_t(c), 1, 0);
-        char_key_event(uint8_t(c), 0, 0);
+        tap_character(uint8_t(c));
     }
     program.join();
     done = true;
@@ -140,8 +146,8 @@ TEST_F(key_threads_test, keys_typed_on_the_window_thread_reach_the_program_threa
 
     EXPECT_EQ(received, typed);
     EXPECT_EQ(key_buffer_count(), 0);
-    EXPECT_EQ(exit_requested.load(), 0);
-    EXPECT_EQ(pending_error.load(), 0u);
+    EXPECT_EQ(process.exit_requested.load(), 0);
+    EXPECT_EQ(error_state.pending_error.load(), 0u);
 }
 
 } // namespace

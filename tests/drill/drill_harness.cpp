@@ -2,17 +2,22 @@
 
 #include "drill/drill.h"
 #include "drill/drill_state.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/legacy_memory.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
-#include "runtime/display/legacy_memory.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_statements.h"
 #include "tests/support/glyph_reader.h"
 #include "tests/support/runtime_fixture.h"
-
-#include <GL/freeglut.h>
+#include "tests/support/test_keys.h"
 
 #include <chrono>
 #include <cstring>
@@ -28,8 +33,8 @@ bool drill_running = false;
 // as the frame builder does; true while the page may be read.
 bool page_readable() {
     int32_t requested = 1;
-    frame_pause.compare_exchange_strong(requested, 2);
-    return frame_pause.load(std::memory_order_acquire) == 0;
+    frame_handshake.frame_pause.compare_exchange_strong(requested, 2);
+    return frame_handshake.frame_pause.load(std::memory_order_acquire) == 0;
 }
 
 // A copy of the display page, taken the way the frame builder takes one: never while the
@@ -53,19 +58,19 @@ std::vector<uint8_t> page_snapshot() {
 // did before the call comes before its next statement. False when it passed none in time
 // (parked, or in a long statement).
 bool sync_with_program(int limit_ms = 1000) {
-    event_pending = 1;
-    for (int i = 0; i < limit_ms && event_pending.load() != 0; i++)
+    process.event_pending = 1;
+    for (int i = 0; i < limit_ms && process.event_pending.load() != 0; i++)
         std::this_thread::sleep_for(1ms);
-    return event_pending.load() == 0;
+    return process.event_pending.load() == 0;
 }
 
 void reset_runtime_for_drill() {
     ensure_runtime_state();
     clear_runtime_errors();
-    stop_requested = 0;
-    exit_requested = 0;
-    threads_finished = 0;
-    program_paused = 0;
+    process.stop_requested = 0;
+    process.exit_requested = 0;
+    process.threads_finished = 0;
+    keyboard.program_paused = 0;
     for (auto& record : key_event_table) {
         record.handler = nullptr;
         record.state = 0;
@@ -83,10 +88,10 @@ void reset_runtime_for_drill() {
 void start_drill() {
     if (drill_running) stop_drill();
     reset_runtime_for_drill();
-    program_body = [] { run_drill(); };
+    launch.program_body = [] { run_drill(); };
     // The harness stands in for the display thread: the program's screen statements
     // wait for it before they change the page's geometry (see page_snapshot).
-    display_thread_running = 1;
+    frame_handshake.display_thread_running = 1;
     std::thread(program_thread_entry).detach();
     drill_running = true;
     settle();
@@ -94,11 +99,11 @@ void start_drill() {
 
 void stop_drill() {
     if (!drill_running) return;
-    stop_requested = 1;
-    event_pending = 1;
-    for (int i = 0; i < 500 && (threads_finished.load() & 1) == 0; i++)
+    process.stop_requested = 1;
+    process.event_pending = 1;
+    for (int i = 0; i < 500 && (process.threads_finished.load() & 1) == 0; i++)
         std::this_thread::sleep_for(10ms);
-    display_thread_running = 0;
+    frame_handshake.display_thread_running = 0;
     drill_running = false;
 }
 
@@ -121,15 +126,18 @@ void settle() {
 
 void type_keys(const std::string& keys) {
     for (char c : keys) {
-        char_key_event(uint8_t(c), 1, 0);
-        char_key_event(uint8_t(c), 0, 0);
+        if (c == '\r' || c == '\n')
+            tap_key(platform_key::enter);
+        else if (c == '\b')
+            tap_key(platform_key::backspace);
+        else
+            tap_character(uint8_t(c));
         settle();
     }
 }
 
-void press_special(int glut_key) {
-    special_key_event(glut_key, 1);
-    special_key_event(glut_key, 0);
+void press_special(platform_key key) {
+    tap_key(key);
     settle();
 }
 
@@ -147,8 +155,8 @@ std::string screen_row(int row) {
 }
 
 std::vector<std::string> printer_rows() {
-    if (printer_page == 0) return {};
-    const image_record* page = &image_table[uint32_t(-printer_page)];
+    if (printer.printer_page == 0) return {};
+    const image_record* page = &image_table[uint32_t(-printer.printer_page)];
     std::vector<uint8_t> lit(size_t(page->width) * page->height);
     for (size_t i = 0; i < lit.size(); i++)
         lit[i] = page->pixels[i] != 15; // black on white

@@ -1,6 +1,9 @@
+#include "platform/headless/headless.h"
 // Runs the drill's program body on its own thread over the headless runtime, feeds it
 // keys through the real key handlers, and reads its screen back as text.
 #pragma once
+
+#include "platform/platform.h"
 
 #include <string>
 #include <vector>
@@ -12,8 +15,8 @@ void stop_drill();
 // Types the characters one by one (press and release), waiting after each until the
 // body has taken it and the screen has settled.
 void type_keys(const std::string& keys);
-// Presses and releases F1 (or another special key of the window library).
-void press_special(int glut_key);
+// Presses and releases F1 (or another key without a character).
+void press_special(platform_key key);
 // Waits until the key buffer is empty and the page has stopped changing.
 void settle();
 // The text rows of the write page (row 1 first), read with the 8x8 glyphs.

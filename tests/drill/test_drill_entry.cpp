@@ -3,7 +3,6 @@
 #include "drill/drill_state.h"
 #include "tests/drill/drill_harness.h"
 
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +46,7 @@ TEST_F(drill_entry_test, NameIsTypedInUpperCaseAndBackspaceBlanksTheRest) {
 
 TEST_F(drill_entry_test, TwentyFirstCharacterEndsTheNameAndAnExtendedKeyAddsCharacterZero) {
     type_keys("x");
-    press_special(GLUT_KEY_LEFT);
+    press_special(platform_key::left);
     type_keys("12345678901234567890");
     EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
     ASSERT_EQ(drill.entry->length, 21);

@@ -1,10 +1,13 @@
 // Scenarios of the statistics page, the printed report and the exit question.
 #include "drill/drill_state.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 #include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
 
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +67,7 @@ TEST_F(drill_statistics_test, PageListsEveryReadingWithItsColours) {
     // First right item: setting in colour 7, then the marker and measurement in 15.
     std::string first = text_of(string_element(drill.right_answers, 1));
     EXPECT_EQ(rows[7].substr(0, first.size() + 1), first + "\xAF");
-    EXPECT_EQ(cell_colour(2, 8), 7);  // column 1 is the setting's blank
+    EXPECT_EQ(cell_colour(2, 8), 7); // column 1 is the setting's blank
     int marker = int(first.size()) + 1;
     EXPECT_EQ(cell_colour(marker, 8), 15);
     EXPECT_EQ(cell_colour(marker + 2, 8), 15); // first digit of the measurement
@@ -112,7 +115,7 @@ TEST_F(drill_statistics_test, ReportIsComposedOnThePrinterPageAndCountersAreZero
 
 TEST_F(drill_statistics_test, ExitQuestionAtThePrintQuestionReturnsToIt) {
     play_exercise(0, 10);
-    press_special(GLUT_KEY_F1);
+    press_special(platform_key::f1);
     EXPECT_EQ(screen_row(4), exit_question);
     EXPECT_EQ(screen_row(1), "");
     type_keys("n");
@@ -123,9 +126,9 @@ TEST_F(drill_statistics_test, ExitQuestionAtThePrintQuestionReturnsToIt) {
 
 TEST_F(drill_statistics_test, EveryFurtherF1ShowsTheQuestionOnceMore) {
     play_exercise(0, 10);
-    press_special(GLUT_KEY_F1);
-    press_special(GLUT_KEY_F1);
-    press_special(GLUT_KEY_F1);
+    press_special(platform_key::f1);
+    press_special(platform_key::f1);
+    press_special(platform_key::f1);
     type_keys("N");
     EXPECT_EQ(screen_row(4), exit_question);
     type_keys("N");
@@ -158,15 +161,15 @@ class drill_exit_test : public ::testing::Test {
 };
 
 TEST_F(drill_exit_test, YesEndsTheProgramAfterTheEndPromptAndOneKey) {
-    press_special(GLUT_KEY_F1);
+    press_special(platform_key::f1);
     EXPECT_EQ(screen_row(4), exit_question);
     type_keys("s");
     EXPECT_EQ(screen_row(43), "Press any key to continue");
-    EXPECT_EQ(exit_requested.load(), 0);
+    EXPECT_EQ(process.exit_requested.load(), 0);
     type_keys("x");
-    for (int i = 0; i < 100 && exit_requested.load() == 0; i++)
+    for (int i = 0; i < 100 && process.exit_requested.load() == 0; i++)
         settle();
-    EXPECT_EQ(exit_requested.load(), 1);
+    EXPECT_EQ(process.exit_requested.load(), 1);
 }
 
 } // namespace

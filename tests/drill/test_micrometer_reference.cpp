@@ -4,10 +4,16 @@
 
 #include "drill/drill.h"
 #include "drill/drill_state.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
 #include "runtime/screen/screen_statements.h"
@@ -41,9 +47,9 @@ class micrometer_reference : public runtime_test {
         ensure_runtime_state();
         clear_runtime_errors();
         // Another test of this program may have run and stopped a drill body.
-        stop_requested = 0;
-        exit_requested = 0;
-        program_paused = 0;
+        process.stop_requested = 0;
+        process.exit_requested = 0;
+        keyboard.program_paused = 0;
         headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
         set_screen_mode(0, 0, 0, 0, 0, 1);
         screen_untouched = 1;

@@ -1,6 +1,9 @@
 // Key traps: switching records on, off and stopped, binding handlers, and dispatching the
 // counted presses between statements.
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <vector>
@@ -16,7 +19,7 @@ void reset_key_records() {
         record.pending = 0;
     }
     calls.clear();
-    in_key_handler = 0;
+    error_state.in_key_handler = 0;
 }
 
 template <int index> void note_call() {
@@ -26,7 +29,7 @@ template <int index> void note_call() {
 class key_traps : public runtime_test {
   protected:
     void SetUp() override {
-        start_up_waits_for_second = false;
+        launch.start_up_waits_for_second = false;
         runtime_test::SetUp();
         reset_key_records();
     }
@@ -37,11 +40,11 @@ TEST_F(key_traps, counted_presses_run_the_handler_once_each) {
     bind_key_trap(1, note_call<1>);
     set_key_trap(1, 1);
     key_event_table[1].pending = 2; // two F1 presses taken by the trap
-    event_pending = 1;
+    process.event_pending = 1;
     statement_hook(5, 0, nullptr);
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
     EXPECT_EQ(key_event_table[1].pending, 0);
-    EXPECT_EQ(event_pending, 0);
+    EXPECT_EQ(process.event_pending, 0);
 }
 
 TEST_F(key_traps, dispatch_scans_from_the_first_record_after_every_handler) {
@@ -77,7 +80,7 @@ TEST_F(key_traps, a_handler_is_not_reentered_and_presses_during_it_wait) {
         calls.push_back(1);
         if (calls.size() == 1) {
             key_event_table[1].pending.fetch_add(1); // pressed again during the handler
-            event_pending = 1;
+            process.event_pending = 1;
             statement_hook(7, 0, nullptr); // a statement inside the handler
             EXPECT_EQ(calls.size(), 1u);
         }
@@ -86,13 +89,13 @@ TEST_F(key_traps, a_handler_is_not_reentered_and_presses_during_it_wait) {
     key_event_table[1].pending = 1;
     dispatch_events();
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
-    EXPECT_EQ(in_key_handler, 0);
+    EXPECT_EQ(error_state.in_key_handler, 0);
 }
 
 TEST_F(key_traps, set_key_trap_actions) {
     set_key_trap(7, 1);
     EXPECT_EQ(key_event_table[7].state, 1);
-    EXPECT_EQ(event_pending, 0); // nothing remembered
+    EXPECT_EQ(process.event_pending, 0); // nothing remembered
 
     key_event_table[7].pending = 3;
     set_key_trap(7, 3); // stopped keeps one remembered press
@@ -101,7 +104,7 @@ TEST_F(key_traps, set_key_trap_actions) {
 
     set_key_trap(7, 1); // on again: the remembered press becomes due
     EXPECT_EQ(key_event_table[7].state, 1);
-    EXPECT_EQ(event_pending, 1);
+    EXPECT_EQ(process.event_pending, 1);
 
     set_key_trap(7, 2); // off forgets
     EXPECT_EQ(key_event_table[7].state, 0);
@@ -138,7 +141,7 @@ TEST_F(key_traps, bad_arguments_are_illegal_function_calls) {
             bind_key_trap(c.n, note_call<0>);
         else
             set_key_trap(c.n, c.action);
-        EXPECT_EQ(pending_error, 5u) << c.bind << " " << c.n << " " << c.action;
+        EXPECT_EQ(error_state.pending_error, 5u) << c.bind << " " << c.n << " " << c.action;
     }
     for (const key_event_record& record : key_event_table)
         EXPECT_EQ(record.handler, nullptr);
@@ -155,7 +158,7 @@ TEST_F(key_traps, bind_clears_the_count_and_nothing_changes_while_an_error_is_pe
     set_key_trap(2, 1);
     EXPECT_EQ(key_event_table[2].handler, note_call<2>);
     EXPECT_EQ(key_event_table[2].state, 0);
-    EXPECT_EQ(pending_error, 6u);
+    EXPECT_EQ(error_state.pending_error, 6u);
 }
 
 } // namespace

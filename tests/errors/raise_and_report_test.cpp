@@ -1,8 +1,11 @@
 // Recording errors, the error texts and the error dialog.
 #include "platform/platform.h"
 #include "runtime/errors/errors.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 
+#include "platform/headless/headless.h"
 #include "runtime/display/keyboard.h"
 
 #include <chrono>
@@ -18,18 +21,11 @@ class errors : public runtime_test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        start_up_waits_for_second = false; // many short child processes
+        launch.start_up_waits_for_second = false; // many short child processes
         runtime_test::SetUp();
         headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
     }
 };
-
-// Message boxes written to standard error, so that a child process can show what it saw.
-message_box_answer box_to_stderr(const char* caption, const char* text,
-                                 message_box_buttons buttons) {
-    std::fprintf(stderr, "[%s|%s|%d]\n", caption, text, static_cast<int>(buttons));
-    return buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
-}
 
 // The hardware division, even in builds that check divisions themselves.
 __attribute__((noinline, no_sanitize("undefined"))) int divide(int a, int b) {
@@ -46,8 +42,8 @@ TEST_F(errors, the_first_error_of_a_statement_wins) {
     raise_error(7);
     raise_error(9);
     raise_error(5);
-    EXPECT_EQ(pending_error, 7u);
-    EXPECT_EQ(event_pending, 1);
+    EXPECT_EQ(error_state.pending_error, 7u);
+    EXPECT_EQ(process.event_pending, 1);
     EXPECT_TRUE(error_is_pending());
 }
 
@@ -55,7 +51,7 @@ TEST_F(errors, zero_and_negative_numbers_become_illegal_function_call) {
     for (int32_t n : {0, -1, -32768, INT32_MIN}) {
         clear_runtime_errors();
         raise_error(n);
-        EXPECT_EQ(pending_error, 5u) << n;
+        EXPECT_EQ(error_state.pending_error, 5u) << n;
     }
 }
 
@@ -155,10 +151,10 @@ TEST_F(errors, the_hook_shows_the_dialog_and_yes_continues) {
     EXPECT_EQ(headless.boxes[0].caption, "Unhandled Error #7 - micrometro_test");
     EXPECT_EQ(headless.boxes[0].text, "Line: 66 (in main module)\nOut of memory\nContinue?");
     EXPECT_EQ(headless.boxes[0].buttons, MESSAGE_BOX_YES_NO);
-    EXPECT_EQ(pending_error, 0u);
-    EXPECT_EQ(event_pending, 0);
-    EXPECT_EQ(error_line, 66u);
-    EXPECT_EQ(exit_requested, 0);
+    EXPECT_EQ(error_state.pending_error, 0u);
+    EXPECT_EQ(process.event_pending, 0);
+    EXPECT_EQ(error_state.error_line, 66u);
+    EXPECT_EQ(process.exit_requested, 0);
 }
 
 TEST_F(errors, two_errors_in_one_statement_show_one_dialog_with_the_first) {
@@ -172,14 +168,14 @@ TEST_F(errors, two_errors_in_one_statement_show_one_dialog_with_the_first) {
 }
 
 TEST_F(errors, the_hook_without_an_error_shows_nothing) {
-    event_pending = 1;
+    process.event_pending = 1;
     EXPECT_FALSE(statement_hook(1, 0, nullptr));
-    EXPECT_EQ(event_pending, 0);
+    EXPECT_EQ(process.event_pending, 0);
     EXPECT_TRUE(headless.boxes.empty());
 }
 
 TEST_F(errors, a_paused_program_waits_in_the_hook) {
-    program_paused = 1;
+    keyboard.program_paused = 1;
     std::atomic<bool> returned{false};
     std::thread program([&] {
         statement_hook(1, 0, nullptr);
@@ -187,7 +183,7 @@ TEST_F(errors, a_paused_program_waits_in_the_hook) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_FALSE(returned);
-    program_paused = 0;
+    keyboard.program_paused = 0;
     program.join();
     EXPECT_TRUE(returned);
 }
@@ -198,7 +194,9 @@ TEST_F(errors, no_asks_the_display_thread_to_end_and_parks_the_program) {
             headless.yes_no_answer = MESSAGE_BOX_ANSWER_NO;
             raise_error(5);
             std::thread([] { statement_hook(10, 0, nullptr); }).detach();
-            if (!wait_until([] { return exit_requested == 1 && (threads_finished & 1); })) _exit(2);
+            if (!wait_until(
+                    [] { return process.exit_requested == 1 && (process.threads_finished & 1); }))
+                _exit(2);
             if (headless.boxes.size() != 1) _exit(3);
             _exit(0);
         },
@@ -209,9 +207,9 @@ TEST_F(errors, a_stopping_process_parks_before_reporting) {
     EXPECT_EXIT(
         {
             raise_error(5);
-            stop_requested = 1;
+            process.stop_requested = 1;
             std::thread([] { statement_hook(10, 0, nullptr); }).detach();
-            if (!wait_until([] { return (threads_finished & 1) != 0; })) _exit(2);
+            if (!wait_until([] { return (process.threads_finished & 1) != 0; })) _exit(2);
             if (!headless.boxes.empty()) _exit(3);
             _exit(0);
         },
@@ -221,7 +219,7 @@ TEST_F(errors, a_stopping_process_parks_before_reporting) {
 TEST_F(errors, a_critical_error_shows_ok_without_continue_and_ends_with_status_zero) {
     EXPECT_EXIT(
         {
-            platform.message_box = box_to_stderr;
+            headless.echo_to_stderr = true;
             raise_error(300);
             statement_hook(8, 0, nullptr);
             _exit(2);
@@ -244,7 +242,7 @@ TEST_F(errors, fatal_numbers_end_the_process_at_once_after_their_box) {
     for (const fatal_case& c : cases) {
         EXPECT_EXIT(
             {
-                platform.message_box = box_to_stderr;
+                headless.echo_to_stderr = true;
                 raise_error(c.n);
                 _exit(2);
             },
@@ -255,7 +253,7 @@ TEST_F(errors, fatal_numbers_end_the_process_at_once_after_their_box) {
 TEST_F(errors, division_by_zero_on_the_program_thread_is_error_eleven) {
     EXPECT_EXIT(
         {
-            platform.message_box = box_to_stderr;
+            headless.echo_to_stderr = true;
             install_fpe_handler();
             volatile int zero = 0;
             volatile int result = divide(7, zero);
@@ -265,7 +263,7 @@ TEST_F(errors, division_by_zero_on_the_program_thread_is_error_eleven) {
         ExitedWithCode(0), "\\[Critical Error\\|Division by zero\\|0\\]");
     EXPECT_EXIT(
         {
-            platform.message_box = box_to_stderr;
+            headless.echo_to_stderr = true;
             install_fpe_handler();
             volatile double zero = 0.0;
             volatile double result = 1.0 / zero;

@@ -3,9 +3,14 @@
 // input bytes, so any read past its end is caught by AddressSanitizer.
 #include "platform/platform.h"
 #include "runtime/core/number_text.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 
 #include <cfloat>
 #include <cmath>
@@ -17,8 +22,8 @@
 namespace {
 
 void clear_errors() {
-    pending_error = 0;
-    event_pending = 0;
+    error_state.pending_error = 0;
+    process.event_pending = 0;
 }
 
 // A text form must read back close to the value it shows: seven (single) or fifteen
@@ -32,7 +37,6 @@ void check_reads_back(rt_string* text, long double value, long double relative) 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    use_headless_platform();
     static char program_name[] = "fuzz_str_val";
     static char* argv[] = {program_name, nullptr};
     // Start-up makes the program's folder current; the fuzzer's paths are relative to ours.

@@ -32,7 +32,7 @@ TEST_F(block_test, SixteenByFourteenInModeNineIsFourPlanesOfTwoBytesPerRow) {
     fill_with_pattern();
     block_array block(70);
     get_block(40, 20, 55, 33, block.view(), 0, 0);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(block.words[0], 16);
     EXPECT_EQ(block.words[1], 14);
     for (int32_t r = 0; r < 14; ++r)
@@ -54,7 +54,7 @@ TEST_F(block_test, NinePixelsWideUsesTwoBytesPerPlaneWithClearPadding) {
     fill_pixel_box(0, 0, 20, 1, 15);
     block_array block(10);
     get_block(0, 0, 8, 1, block.view(), 0, 0);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(block.words[0], 9);
     EXPECT_EQ(block.words[1], 2);
     for (size_t i = 4; i < 20; i += 2) {
@@ -68,7 +68,7 @@ TEST_F(block_test, RelativeSecondCornerUnderTheDrillWindowCoversTheMappedPixels)
     block_array block(40);
     // x 310 maps to pixel 310 (309.52), x 326 to 325 (325.49): 16 pixels, not 17.
     get_block(310, 0, 16, 0, block.view(), 0, 2);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(block.words[0], 16);
     EXPECT_EQ(block.words[1], 1);
     EXPECT_EQ(page().gfx_x, 326.0f);
@@ -95,14 +95,14 @@ TEST_P(block_layout_test, CaptureAndPlacementRoundTrip) {
 
     block_array block(200);
     get_block(3, 2, 15, 6, block.view(), 0, 0);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(block.words[0], c.width_word);
     EXPECT_EQ(block.words[1], 5);
     EXPECT_EQ(block.byte(c.block_bytes), 0x5A);
     EXPECT_NE(block.byte(c.block_bytes - 1), 0x5A);
 
     put_block(100, 50, block.view(c.block_bytes), 1, 0, 0);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     for (int32_t r = 0; r < 5; ++r)
         for (int32_t x = 0; x < 13; ++x)
             for (size_t b = 0; b < cell; ++b)
@@ -182,12 +182,12 @@ TEST_F(block_test, OffPagePlacementIsErrorFiveUnlessClipped) {
     for (const auto& at : off_page) {
         clear_runtime_errors();
         put_block(at[0], at[1], block.view(), 1, 0, 0);
-        EXPECT_EQ(pending_error.load(), 5u) << at[0] << "," << at[1];
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << at[0] << "," << at[1];
         EXPECT_EQ(lit_pixels(), 0);
     }
     clear_runtime_errors();
     put_block(630, 340, block.view(), 1, 0, 2);
-    EXPECT_EQ(pending_error.load(), 0u);
+    EXPECT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(lit_in(630, 340, 639, 349), 100);
     EXPECT_EQ(lit_pixels(), 100);
     put_block(-10, -10, block.view(), 1, 0, 2);
@@ -199,18 +199,18 @@ TEST_F(block_test, UndersizedArraysAreErrorFiveAndUntouched) {
     fill_with_pattern();
     block_array block(58);
     get_block(0, 0, 15, 13, block.view(115), 0, 0);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     for (int16_t w : block.words)
         ASSERT_EQ(w, UNTOUCHED);
 
     clear_runtime_errors();
     get_block(0, 0, 15, 13, block.view(116), 0, 0);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     const std::vector<uint8_t> before(page().pixels, page().pixels + 640 * 350);
     for (int32_t bytes : {115, 3, 0, -4}) {
         clear_runtime_errors();
         put_block(200, 200, block.view(bytes), 5, 0, 0);
-        EXPECT_EQ(pending_error.load(), 5u) << bytes;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << bytes;
     }
     EXPECT_EQ(std::vector<uint8_t>(page().pixels, page().pixels + 640 * 350), before);
 }
@@ -218,14 +218,14 @@ TEST_F(block_test, UndersizedArraysAreErrorFiveAndUntouched) {
 TEST_F(block_test, CaptureOffThePageNeedsAnOffPageColour) {
     block_array block(20);
     get_block(636, 0, 643, 0, block.view(), 0, 0);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     for (int16_t w : block.words)
         ASSERT_EQ(w, UNTOUCHED);
 
     clear_runtime_errors();
     fill_pixel_box(636, 0, 639, 0, 1);
     get_block(636, 0, 643, 0, block.view(), 0x12, 4);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     // Planes of 1,1,1,1,2,2,2,2 (off-page colour 0x12 masked to 2).
     EXPECT_EQ(block.byte(4), 0xF0);
     EXPECT_EQ(block.byte(5), 0x0F);
@@ -259,10 +259,10 @@ TEST_F(block_test, InvalidPlacementsAreErrorFive) {
         block.words[0] = c.width_word;
         block.words[1] = 1;
         put_block(0, 0, block.view(), c.action, 0, 0);
-        EXPECT_EQ(pending_error.load(), 5u) << c.mode << " " << c.width_word;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << c.mode << " " << c.width_word;
     }
     get_block(0, 0, 1, 1, block.view(), 0, 0); // text read page
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
 }
 
 TEST_F(block_test, PendingErrorDoesNothing) {

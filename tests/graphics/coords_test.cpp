@@ -2,7 +2,7 @@
 #include "graphics_fixture.h"
 
 #include "runtime/graphics/lines.h"
-#include "runtime/graphics/pixel_mapping.h"
+#include "runtime/screen/page_pixels.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ using window_test = graphics_page_test;
 
 TEST_F(window_test, DrillWindowInModeNineMapsTheCornersOntoThePageEdges) {
     set_window_coords(0, 110, 640, -240, CORNERS | SCREEN_ORIENTATION);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(page().coord_mode, 2);
     EXPECT_EQ(page().scale_x, 639.0f / 640.0f);
     EXPECT_EQ(page().scale_y, 349.0f / 350.0f);
@@ -93,7 +93,7 @@ TEST_P(bad_window_test, IsErrorFiveAndChangesNothing) {
     const image_record before = page();
     const bad_window_case c = GetParam();
     set_window_coords(c.x1, c.y1, c.x2, c.y2, c.mask);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(page().coord_mode, before.coord_mode);
     EXPECT_EQ(page().scale_x, before.scale_x);
     EXPECT_EQ(page().offset_y, before.offset_y);
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, bad_window_test,
 TEST_F(window_test, TextPageIsErrorFive) {
     use_page(80, 25, 0);
     set_window_coords(0, 0, 10, 10, CORNERS);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
 }
 
 TEST_F(window_test, PendingErrorLeavesTheWindowAlone) {
     raise_error(9);
     set_window_coords(0, 110, 640, -240, CORNERS | SCREEN_ORIENTATION);
     EXPECT_EQ(page().coord_mode, 0);
-    EXPECT_EQ(pending_error.load(), 9u);
+    EXPECT_EQ(error_state.pending_error.load(), 9u);
 }
 
 TEST(pixel_rounding, HalvesGoToTheEvenNeighbour) {
@@ -139,7 +139,7 @@ using view_test = graphics_page_test;
 
 TEST_F(view_test, ViewShiftsTheOriginAndClipsLines) {
     set_view(100, 50, 199, 149, 0, 0, CORNERS);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(page().coord_mode, 1);
     EXPECT_EQ(page().view_offset_x, 100);
     draw_line(-50, 10, 500, 10, 7, 0, 0, LINE_ABSOLUTE_WITH_COLOUR);
@@ -185,7 +185,7 @@ TEST_F(view_test, InvalidViewsAreErrorFive) {
     for (int i = 0; i < 4; ++i) {
         clear_runtime_errors();
         set_view(0, 0, right[i], 10, 1, 1, masks[i]);
-        EXPECT_EQ(pending_error.load(), 5u) << i;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << i;
         EXPECT_EQ(page().coord_mode, 0);
         EXPECT_EQ(page().view_x2, 639);
         EXPECT_EQ(lit_pixels(), 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -17,7 +18,7 @@ class graphics_page_test : public runtime_test {
         ASSERT_LT(handle_, -1);
         set_write_page(handle_);
         set_read_page(handle_);
-        ASSERT_EQ(pending_error.load(), 0u);
+        ASSERT_EQ(error_state.pending_error.load(), 0u);
     }
     void SetUp() override {
         runtime_test::SetUp();

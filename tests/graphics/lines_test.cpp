@@ -173,7 +173,7 @@ TEST_F(line_test, RelativeBoxesUnderTheDrillWindow) {
 
 TEST_F(line_test, ErrorsComeFirstAndChangeNothing) {
     draw_line(1, 1, 5, 5, 1, 3, 0, ABSOLUTE_WITH_COLOUR);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(page().gfx_x, 320.0f);
 
     clear_runtime_errors();
@@ -183,12 +183,12 @@ TEST_F(line_test, ErrorsComeFirstAndChangeNothing) {
     draw_segment(0, 0, 9, 9, 1, 0xFFFF);
     EXPECT_EQ(lit_pixels(), 0);
     EXPECT_EQ(page().gfx_x, 320.0f);
-    EXPECT_EQ(pending_error.load(), 6u);
+    EXPECT_EQ(error_state.pending_error.load(), 6u);
 
     clear_runtime_errors();
     use_page(80, 25, 0);
     draw_line(1, 1, 5, 5, 1, LINE, 0, ABSOLUTE_WITH_COLOUR);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
 }
 
 TEST_F(line_test, PixelBoxFillsTheRectangleInPageCoordinates) {

@@ -1,5 +1,6 @@
 // The printer page and the printer print statement: page set-up, column counting, line
 // width, form feed, full pages and the comma's zones.
+#include "platform/headless/headless.h"
 #include "tests/printer/printer_test_support.h"
 
 #include <string>
@@ -26,16 +27,16 @@ TEST_F(printer_test, first_output_makes_a_white_640x960_page_with_black_8x16_tex
     EXPECT_EQ(row_text(live_page_ink(), 2), "");
     EXPECT_EQ(page->cursor_y, 2);
     EXPECT_EQ(page->cursor_x, 1);
-    EXPECT_EQ(printer_page_pending.load(), 1);
-    EXPECT_NEAR(last_printer_output.load(), timer_seconds(0.001, true), 1.0);
+    EXPECT_EQ(printer.printer_page_pending.load(), 1);
+    EXPECT_NEAR(printer.last_printer_output.load(), timer_seconds(0.001, true), 1.0);
     EXPECT_TRUE(headless.printed_pages.empty());
 }
 
 TEST_F(printer_test, the_page_is_made_once_and_kept) {
     lprint("A");
-    int32_t first = printer_page;
+    int32_t first = printer.printer_page;
     lprint("B");
-    EXPECT_EQ(printer_page, first);
+    EXPECT_EQ(printer.printer_page, first);
     EXPECT_EQ(row_text(live_page_ink(), 2), "B");
 }
 
@@ -51,16 +52,16 @@ TEST_F(printer_test, the_printer_column_counts_glyphs_and_cursor_codes) {
     for (const step_case& c : cases) {
         SetUp();
         lprint(c.text, true);
-        EXPECT_EQ(printer_column, c.column) << "after " << c.text.size() << " bytes";
+        EXPECT_EQ(printer.printer_column, c.column) << "after " << c.text.size() << " bytes";
     }
-    printer_column = 78;
+    printer.printer_column = 78;
     lprint("\x1c\x1c\x1c", true);
-    EXPECT_EQ(printer_column, 80) << "cursor right stops at the line width";
+    EXPECT_EQ(printer.printer_column, 80) << "cursor right stops at the line width";
 }
 
 TEST_F(printer_test, a_line_end_brings_the_column_back_to_one) {
     lprint("ABC");
-    EXPECT_EQ(printer_column, 1);
+    EXPECT_EQ(printer.printer_column, 1);
 }
 
 TEST_F(printer_test, a_line_over_80_characters_continues_on_the_next_row) {
@@ -84,7 +85,7 @@ TEST_F(printer_test, exactly_80_characters_and_a_line_end_leave_an_empty_row) {
 }
 
 TEST_F(printer_test, a_narrower_printer_width_breaks_lines_early) {
-    printer_width = 10;
+    printer.printer_width = 10;
     lprint("0123456789abcdefghijKLMNO");
     EXPECT_EQ(row_text(live_page_ink(), 1), "0123456789");
     EXPECT_EQ(row_text(live_page_ink(), 2), "abcdefghij");
@@ -97,19 +98,19 @@ TEST_F(printer_test, a_form_feed_sends_the_page_and_starts_a_clean_one) {
     lprint("ON\x0c"
            "AFTER");
     ASSERT_EQ(headless.printed_pages.size(), 1u);
-    ink_at sent = sent_page_ink(headless.printed_pages[0]);
+    ink_at sent = sent_page_ink(headless.printed_pages[0].pixels);
     EXPECT_EQ(row_text(sent, 1), "FIRST");
     EXPECT_EQ(row_text(sent, 2), "ON");
     EXPECT_EQ(row_text(live_page_ink(), 1), "AFTER");
     EXPECT_EQ(row_text(live_page_ink(), 2), "");
-    EXPECT_EQ(printer_page_pending.load(), 1) << "AFTER still has to go out";
+    EXPECT_EQ(printer.printer_page_pending.load(), 1) << "AFTER still has to go out";
 }
 
 TEST_F(printer_test, a_form_feed_at_the_end_leaves_nothing_pending) {
     lprint("ONLY\x0c", true);
     EXPECT_EQ(headless.printed_pages.size(), 1u);
-    EXPECT_EQ(printer_page_pending.load(), 0);
-    EXPECT_EQ(printer_column, 1);
+    EXPECT_EQ(printer.printer_page_pending.load(), 0);
+    EXPECT_EQ(printer.printer_column, 1);
     EXPECT_EQ(printer_record()->cursor_x, 1);
     EXPECT_EQ(printer_record()->cursor_y, 1);
 }
@@ -118,14 +119,14 @@ TEST_F(printer_test, sixty_lines_fill_one_page_and_the_61st_starts_the_next) {
     for (int n = 1; n <= 60; ++n)
         lprint(line_number(n));
     ASSERT_EQ(headless.printed_pages.size(), 1u) << "the 60th line end sends the page";
-    EXPECT_EQ(printer_page_pending.load(), 0);
-    ink_at sent = sent_page_ink(headless.printed_pages[0]);
+    EXPECT_EQ(printer.printer_page_pending.load(), 0);
+    ink_at sent = sent_page_ink(headless.printed_pages[0].pixels);
     EXPECT_EQ(row_text(sent, 1), "LINE 1");
     EXPECT_EQ(row_text(sent, 60), "LINE 60");
     lprint(line_number(61));
     EXPECT_EQ(row_text(live_page_ink(), 1), "LINE 61");
     EXPECT_EQ(row_text(live_page_ink(), 2), "");
-    EXPECT_EQ(printer_page_pending.load(), 1);
+    EXPECT_EQ(printer.printer_page_pending.load(), 1);
     EXPECT_EQ(headless.printed_pages.size(), 1u);
 }
 
@@ -136,7 +137,7 @@ TEST_F(printer_test, text_after_a_page_break_inside_one_statement_stays_pending)
     lprint(std::string(80, 'W') + "TAIL");
     ASSERT_EQ(headless.printed_pages.size(), 1u);
     EXPECT_EQ(row_text(live_page_ink(), 1), "TAIL");
-    EXPECT_EQ(printer_page_pending.load(), 1);
+    EXPECT_EQ(printer.printer_page_pending.load(), 1);
 }
 
 TEST_F(printer_test, a_comma_moves_to_the_next_14_column_zone_of_the_printer_page) {
@@ -150,11 +151,11 @@ TEST_F(printer_test, a_comma_moves_to_the_next_14_column_zone_of_the_printer_pag
         image_record* screen = write_page;
         int16_t screen_x = screen->cursor_x, screen_y = screen->cursor_y;
         lprint(std::string(size_t(c.from - 1), '.'), true);
-        printer_list_active = 1;
+        printer.printer_list_active = 1;
         printer_next_zone();
-        printer_list_active = 0;
+        printer.printer_list_active = 0;
         EXPECT_EQ(printer_record()->cursor_x, c.to) << "from column " << c.from;
-        EXPECT_EQ(printer_column, c.to) << "from column " << c.from;
+        EXPECT_EQ(printer.printer_column, c.to) << "from column " << c.from;
         EXPECT_EQ(screen->cursor_x, screen_x);
         EXPECT_EQ(screen->cursor_y, screen_y);
     }
@@ -169,17 +170,17 @@ TEST_F(printer_test, items_after_a_comma_print_in_the_zone) {
 
 TEST_F(printer_test, a_tab_in_a_printer_list_counts_from_the_printer_page_cursor) {
     lprint("ABC", true);
-    printer_list_active = 1;
+    printer.printer_list_active = 1;
     uint32_t mark = temporaries_mark();
     rt_string* blanks = tab_string(10);
     EXPECT_EQ(blanks->length, 6);
     free_temporaries_above(mark);
-    printer_list_active = 0;
+    printer.printer_list_active = 0;
 }
 
 TEST_F(printer_test, a_statement_waits_while_an_idle_flush_runs) {
     lprint("WARM"); // the page exists
-    printer_flush_active = 1;
+    printer.printer_flush_active = 1;
     std::atomic<bool> done{false};
     std::thread program([&] {
         lprint("WAITED");
@@ -187,8 +188,8 @@ TEST_F(printer_test, a_statement_waits_while_an_idle_flush_runs) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(done.load());
-    EXPECT_EQ(printer_busy.load(), 0);
-    printer_flush_active = 0;
+    EXPECT_EQ(printer.printer_busy.load(), 0);
+    printer.printer_flush_active = 0;
     program.join();
     EXPECT_EQ(row_text(live_page_ink(), 2), "WAITED");
 }

@@ -2,11 +2,13 @@
 // a fresh printer page for every test, and reading text back from page pixels.
 #pragma once
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "runtime/core/random_time.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/text_output.h"
@@ -57,7 +59,7 @@ inline ink_at sent_page_ink(const std::vector<uint32_t>& words) {
 }
 
 inline image_record* printer_record() {
-    return printer_page < 0 ? &image_table[size_t(-printer_page)] : nullptr;
+    return printer.printer_page < 0 ? &image_table[size_t(-printer.printer_page)] : nullptr;
 }
 
 inline ink_at live_page_ink() {
@@ -69,41 +71,40 @@ inline ink_at live_page_ink() {
 // One printer print statement of the program body; `stay` keeps the line open.
 inline void lprint(const std::string& text, bool stay = false) {
     uint32_t mark = temporaries_mark();
-    printer_list_active = 1;
+    printer.printer_list_active = 1;
     printer_print_string(str_literal(text.data(), int32_t(text.size())), 0);
     if (!stay) printer_print_string(empty_string, 1);
-    printer_list_active = 0;
+    printer.printer_list_active = 0;
     free_temporaries_above(mark);
 }
 
 // Time of day as the idle flush reads it, `seconds` after the last printer output.
 inline void pretend_silence(double seconds) {
-    last_printer_output.store(timer_seconds(0.001, true) - seconds);
+    printer.last_printer_output.store(timer_seconds(0.001, true) - seconds);
 }
 
 class printer_test : public runtime_test {
   protected:
     void SetUp() override {
         runtime_test::SetUp();
-        use_headless_platform();
         headless.printer_available = true;
-        printer_width = 80;
-        printer_list_active = 0;
+        printer.printer_width = 80;
+        printer.printer_list_active = 0;
         // A fresh, empty page: the page made by an earlier test is kept, as in a run.
-        if (printer_page != 0) {
+        if (printer.printer_page != 0) {
             int32_t saved = get_write_page();
-            set_write_page(printer_page);
+            set_write_page(printer.printer_page);
             clear_screen(0, 15, 2);
             set_write_page(saved);
         }
-        printer_column = 1;
-        printer_page_pending = 0;
+        printer.printer_column = 1;
+        printer.printer_page_pending = 0;
         headless.printed_pages.clear();
         screen_page = get_write_page();
     }
     void TearDown() override {
-        EXPECT_EQ(printer_busy.load(), 0);
-        EXPECT_EQ(printer_flush_active.load(), 0);
+        EXPECT_EQ(printer.printer_busy.load(), 0);
+        EXPECT_EQ(printer.printer_flush_active.load(), 0);
         EXPECT_EQ(get_write_page(), screen_page) << "the program's write page must stay";
         EXPECT_TRUE(headless.boxes.empty()) << "printing shows no message";
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -25,7 +26,7 @@ class screen_test : public runtime_test {
     }
 
     static image_record* page(int32_t number) { return &image_table[page_table.at(number)]; }
-    static uint32_t error() { return pending_error.load(); }
+    static uint32_t error() { return error_state.pending_error.load(); }
     static uint8_t pixel(const image_record* image, int x, int y) {
         return image->pixels[size_t(y) * image->width + size_t(x)];
     }

@@ -2,6 +2,7 @@
 #include "runtime/core/rt_string.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_statements.h"
 #include "tests/screen/screen_test_support.h"
@@ -182,7 +183,7 @@ TEST_F(screen_test, set_font_on_the_text_screen_sets_every_page) {
     image_record* first = page(0);
     first->cursor_x = 5;
     first->cursor_y = 9;
-    previous_frame_valid = 1;
+    frame_handshake.previous_frame_valid = 1;
     set_font(14, 0, 1);
     EXPECT_EQ(error(), 0u);
     for (size_t i = 0; i < page_table.size(); ++i)
@@ -190,7 +191,7 @@ TEST_F(screen_test, set_font_on_the_text_screen_sets_every_page) {
     EXPECT_EQ(first->cursor_x, 5); // cursors and viewports stay
     EXPECT_EQ(first->cursor_y, 9);
     EXPECT_EQ(first->bottom_row, 24);
-    EXPECT_EQ(previous_frame_valid.load(), 0);
+    EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 0);
 }
 
 TEST_F(glyph_test, string_pixel_width_by_font) {

@@ -1,7 +1,12 @@
 // Images, pages, handles, selectors and the default palettes.
-#include "runtime/core/startup.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_statements.h"
 #include "tests/screen/screen_test_support.h"
@@ -326,17 +331,18 @@ TEST_F(screen_test, table_growth_keeps_selectors) {
 }
 
 TEST_F(screen_test, mode_change_pauses_the_running_frame_builder) {
-    const int32_t old_auto = auto_display.load(), old_running = display_thread_running.load();
-    auto_display = 1;
-    display_thread_running = 1;
+    const int32_t old_auto = frame_handshake.auto_display.load(),
+                  old_running = frame_handshake.display_thread_running.load();
+    frame_handshake.auto_display = 1;
+    frame_handshake.display_thread_running = 1;
     std::atomic<int> pauses{0};
     std::atomic<bool> done{false};
     std::thread builder([&] {
         while (!done) {
             int32_t asked = 1;
-            if (frame_pause.compare_exchange_strong(asked, 2)) {
+            if (frame_handshake.frame_pause.compare_exchange_strong(asked, 2)) {
                 pauses++;
-                while (frame_pause == 2)
+                while (frame_handshake.frame_pause == 2)
                     std::this_thread::yield();
             }
             std::this_thread::yield();
@@ -346,23 +352,24 @@ TEST_F(screen_test, mode_change_pauses_the_running_frame_builder) {
     done = true;
     builder.join();
     EXPECT_EQ(pauses.load(), 1);
-    EXPECT_EQ(frame_pause.load(), 0);
-    auto_display = 0;
+    EXPECT_EQ(frame_handshake.frame_pause.load(), 0);
+    frame_handshake.auto_display = 0;
     set_screen_mode(12, 0, 0, 0, 0, 1); // no frame builder running: no handshake
-    EXPECT_EQ(frame_pause.load(), 0);
-    auto_display = old_auto;
-    display_thread_running = old_running;
+    EXPECT_EQ(frame_handshake.frame_pause.load(), 0);
+    frame_handshake.auto_display = old_auto;
+    frame_handshake.display_thread_running = old_running;
 }
 
 TEST_F(screen_test, no_wait_for_a_frame_builder_that_is_ending_the_process) {
-    const int32_t old_auto = auto_display.load(), old_running = display_thread_running.load();
-    auto_display = 1;
-    display_thread_running = 1;
-    stop_requested = 1; // nobody answers the pause request
+    const int32_t old_auto = frame_handshake.auto_display.load(),
+                  old_running = frame_handshake.display_thread_running.load();
+    frame_handshake.auto_display = 1;
+    frame_handshake.display_thread_running = 1;
+    process.stop_requested = 1; // nobody answers the pause request
     set_screen_mode(9, 0, 0, 0, 0, 1);
     EXPECT_EQ(page(0)->mode, 9);
-    EXPECT_EQ(frame_pause.load(), 0);
-    stop_requested = 0;
-    auto_display = old_auto;
-    display_thread_running = old_running;
+    EXPECT_EQ(frame_handshake.frame_pause.load(), 0);
+    process.stop_requested = 0;
+    frame_handshake.auto_display = old_auto;
+    frame_handshake.display_thread_running = old_running;
 }

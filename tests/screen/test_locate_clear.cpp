@@ -1,5 +1,6 @@
 // Cursor positioning, the text viewport and clearing.
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
@@ -37,7 +38,7 @@ TEST_F(locate_test, TheLastRowIsValidOutsideTheViewport) {
     locate_cursor(43, 80, 0, 0, 0, 3);
     expect_cursor(80, 43);
     locate_cursor(44, 1, 0, 0, 0, 3);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     expect_cursor(80, 43);
 }
 
@@ -67,7 +68,7 @@ TEST_P(locate_error_test, IsIllegalFunctionCallAndChangesNothing) {
     print(std::string(72, 'A')); // held on column 80
     const std::vector<int> before = cursor_state(page());
     locate_cursor(c.row, c.column, c.visible, c.start, c.stop, c.mask);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(cursor_state(page()), before);
 }
 
@@ -94,7 +95,7 @@ class start_screen_test : public runtime_test {
         runtime_test::SetUp();
         set_screen_mode(0, 0, 0, 0, 0, 1);
         set_text_size(0, 80, 25, 0, 0, 3);
-        ASSERT_EQ(pending_error.load(), 0u);
+        ASSERT_EQ(error_state.pending_error.load(), 0u);
         clear_screen(0, 0, 1);
         screen_untouched = 1;
     }
@@ -110,7 +111,7 @@ TEST_F(start_screen_test, LocateBelowRow25GrowsTheScreenTo80By50) {
     print_string(str_from_cstr("KEPT"), 0);
     write_page->pixels[(24 * 80 + 79) * 2] = 'Z'; // last cell of the old screen
     locate_cursor(40, 10, 0, 0, 0, 3);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     image_record* page = write_page;
     EXPECT_EQ(page->width, 80);
     EXPECT_EQ(page->height, 50);
@@ -133,21 +134,21 @@ TEST_F(start_screen_test, LocateBelowRow25GrowsTheScreenTo80By50) {
 
 TEST_F(start_screen_test, LocateBelowRow50IsAnErrorAndKeepsTheScreen) {
     locate_cursor(51, 1, 0, 0, 0, 3);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(write_page->height, 25);
     EXPECT_EQ(screen_untouched, 1);
 }
 
 TEST_F(start_screen_test, LocateWithABadColumnDoesNotGrowTheScreen) {
     locate_cursor(30, 81, 0, 0, 0, 3);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(write_page->height, 25);
 }
 
 TEST_F(start_screen_test, OnATouchedScreenRowsBelowTheViewportAreErrors) {
     screen_untouched = 0;
     locate_cursor(30, 1, 0, 0, 0, 1);
-    EXPECT_EQ(pending_error.load(), 5u);
+    EXPECT_EQ(error_state.pending_error.load(), 5u);
     EXPECT_EQ(write_page->height, 25);
 }
 
@@ -192,7 +193,7 @@ TEST_F(viewport_test, BadRowsAreErrorsAndChangeNothing) {
     for (rows r : {rows{0, 10}, rows{5, 4}, rows{1, 26}, rows{-1, 5}, rows{26, 26}}) {
         clear_runtime_errors();
         set_text_viewport(r.top, r.bottom, 1);
-        EXPECT_EQ(pending_error.load(), 5u) << r.top << "-" << r.bottom;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << r.top << "-" << r.bottom;
         EXPECT_EQ(page()->top_row, 3);
         EXPECT_EQ(page()->bottom_row, 20);
         expect_cursor(6, 6);
@@ -230,7 +231,7 @@ TEST_P(text_clear_test, BlanksTheRowsOfTheMethod) {
     page()->fore_colour = 18; // blinking green
     page()->turn_angle = 90;
     clear_screen(c.method, 3, c.mask);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     for (int row = 1; row <= 10; ++row) {
         const bool cleared = c.cleared_rows[row - 1] == 'c';
         EXPECT_EQ(char_at(7, row), cleared ? ' ' : 'x') << "row " << row;
@@ -340,7 +341,7 @@ TEST_F(clear_test, BadArgumentsAreErrorsAndChangeNothing) {
         clear_runtime_errors();
         std::memset(page()->pixels, 4, 640 * 350);
         clear_screen(a.method, a.colour, a.mask);
-        EXPECT_EQ(pending_error.load(), 5u) << a.method << " " << a.colour;
+        EXPECT_EQ(error_state.pending_error.load(), 5u) << a.method << " " << a.colour;
         EXPECT_EQ(pixel_at(320, 175), 4);
         expect_cursor(6, 6);
     }

@@ -1,6 +1,7 @@
 // The spacing of print lists: wrap check, 14-column zones and tab_string.
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
 
@@ -135,7 +136,7 @@ TEST_P(tab_string_test, GivesTheBlanksToColumnN) {
     const std::string expected = (c.carriage_return ? std::string("\r") : std::string()) +
                                  std::string(size_t(c.blanks), ' ');
     EXPECT_EQ(as_text(tab_string(c.n)), expected);
-    EXPECT_EQ(pending_error.load(), 0u);
+    EXPECT_EQ(error_state.pending_error.load(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +153,7 @@ TEST_F(print_list_test, TabStringOutOfRangeIsOverflow) {
     for (int32_t n : {32768, -32769, 100000}) {
         clear_runtime_errors();
         EXPECT_EQ(tab_string(n)->length, 0);
-        EXPECT_EQ(pending_error.load(), 6u) << n;
+        EXPECT_EQ(error_state.pending_error.load(), 6u) << n;
     }
 }
 
@@ -169,10 +170,10 @@ TEST_F(print_list_test, TabStringAfterAHeldCursorLandsOnColumnNOfTheNextRow) {
 TEST_F(print_list_test, TabStringInAPrinterListCountsOnThePrinterPage) {
     use_text_page();
     locate_cursor(1, 50, 0, 0, 0, 3);
-    printer_list_active = 1;
+    printer.printer_list_active = 1;
     printer_print_string(str("ABCDE"), 0);
     rt_string* tab = tab_string(10);
-    printer_list_active = 0;
+    printer.printer_list_active = 0;
     EXPECT_EQ(as_text(tab), std::string(4, ' '));
     EXPECT_EQ(get_write_page(), handle);
     EXPECT_EQ(page()->cursor_x, 50);

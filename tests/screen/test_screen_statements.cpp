@@ -1,8 +1,9 @@
 // The screen-mode, text-size and colour statements.
+#include "runtime/core/legacy_memory.h"
 #include "runtime/display/frame_builder.h"
-#include "runtime/display/legacy_memory.h"
 #include "runtime/printer/printer.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
@@ -56,7 +57,7 @@ struct screen_snapshot {
         s.pending_columns = text_size_pending.columns;
         s.pending_rows = text_size_pending.rows;
         s.pending_font = text_size_pending.font;
-        s.printer_columns = printer_width;
+        s.printer_columns = printer.printer_width;
         s.first_pixel = page->pixels[0];
         return s;
     }
@@ -99,12 +100,12 @@ TEST_F(screen_test, selecting_mode_9_twice_changes_nothing) {
     EXPECT_EQ(page_table.size(), 1u);
     page(0)->pixels[1000] = 9;
     page(0)->cursor_y = 7;
-    previous_frame_valid = 1;
+    frame_handshake.previous_frame_valid = 1;
     screen_mode(9);
     EXPECT_EQ(page_table[0], slot);
     EXPECT_EQ(page(0)->pixels[1000], 9);
     EXPECT_EQ(page(0)->cursor_y, 7);
-    EXPECT_EQ(previous_frame_valid.load(), 1);
+    EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 1);
 }
 
 TEST_F(screen_test, mode_9_with_80x43_text_uses_font_8) {
@@ -193,7 +194,7 @@ TEST_F(screen_test, text_size_on_the_text_screen) {
 
     text_size(80, 60); // a big text screen: pages beyond the text area own storage
     EXPECT_EQ(page(0)->font, 8u);
-    EXPECT_EQ(page(5)->pixels, legacy_memory + 0xB8000 + 9600 * 5);  // 65536 / 9600 = 6
+    EXPECT_EQ(page(5)->pixels, legacy_memory + 0xB8000 + 9600 * 5); // 65536 / 9600 = 6
     EXPECT_TRUE(page(6)->flags & IMAGE_OWNS_PIXELS);
     EXPECT_EQ(page(6)->pixels[1], 7);
     EXPECT_EQ(error(), 0u);
@@ -281,7 +282,7 @@ TEST_F(screen_test, active_and_visual_pages) {
     first->coord_mode = 2;
     first->scale_x = 0.5f;
     first->fore_colour = 3;
-    previous_frame_valid = 1;
+    frame_handshake.previous_frame_valid = 1;
     set_screen_mode(0, 0, 1, 0, 0, 4); // active page 1; the visual page follows
     ASSERT_EQ(error(), 0u);
     image_record* second = page(1);
@@ -291,15 +292,15 @@ TEST_F(screen_test, active_and_visual_pages) {
     EXPECT_EQ(second->coord_mode, 2); // graphics state copied from page 0
     EXPECT_EQ(second->scale_x, 0.5f);
     EXPECT_EQ(second->fore_colour, 15u);
-    EXPECT_EQ(previous_frame_valid.load(), 0);
+    EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 0);
 
     set_screen_mode(0, 0, 1, 0, 0, 4 | 8); // show page 0, draw on page 1
     EXPECT_EQ(write_page, second);
     EXPECT_EQ(display_page.load(), page(0));
 
-    previous_frame_valid = 1;
+    frame_handshake.previous_frame_valid = 1;
     set_screen_mode(9, 0, 1, 0, 0, 1 | 4 | 8); // nothing changes at all
-    EXPECT_EQ(previous_frame_valid.load(), 1);
+    EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 1);
 
     screen_mode(12); // a mode change leaves only page 0
     EXPECT_EQ(page_table.size(), 1u);
@@ -407,11 +408,11 @@ TEST_F(screen_test, colour_sets_of_mode_1) {
 }
 
 TEST_F(screen_test, printer_width_through_text_size_kind_2) {
-    const int32_t old_width = printer_width;
+    const int32_t old_width = printer.printer_width;
     set_text_size(2, 132, 0, 0, 0, 1);
     EXPECT_EQ(error(), 0u);
-    EXPECT_EQ(printer_width, 132);
-    printer_width = old_width;
+    EXPECT_EQ(printer.printer_width, 132);
+    printer.printer_width = old_width;
 }
 
 TEST_F(screen_test, every_argument_error_raises_before_anything_changes) {

@@ -3,6 +3,7 @@
 // eye (tests/data/title_mode9.png shows it). Set MICROMETRO_UPDATE_GOLDEN=1 to write the
 // expected files anew from the current output.
 #include "runtime/errors/errors.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
 #include "runtime/screen/screen_statements.h"
@@ -64,10 +65,10 @@ std::vector<uint8_t> read_file(const std::string& path) {
 TEST_F(title_golden_test, TitleTextsGiveTheStoredPage) {
     set_screen_mode(9, 0, 0, 0, 0, 1);
     set_text_size(0, 80, 43, 0, 0, 3);
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     ASSERT_EQ(write_page->font, 8u);
     print_title_texts();
-    ASSERT_EQ(pending_error.load(), 0u);
+    ASSERT_EQ(error_state.pending_error.load(), 0u);
     EXPECT_EQ(write_page->cursor_y, 24);
     const image_record* page = write_page;
     const std::vector<uint8_t> actual(page->pixels, page->pixels + 640 * 350);

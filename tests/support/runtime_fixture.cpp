@@ -1,8 +1,9 @@
 #include "tests/support/runtime_fixture.h"
 
-#include "platform/platform.h"
-#include "runtime/core/startup.h"
-#include "runtime/errors/errors.h"
+#include "platform/headless/headless.h"
+#include "runtime/core/error_record.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/process/startup.h"
 
 void ensure_runtime_state() {
     static bool built = false;
@@ -12,12 +13,13 @@ void ensure_runtime_state() {
     static char* argv[] = {program_name, nullptr};
     // Tests need no time base on a second boundary; skipping the wait saves up to a
     // second per test program.
-    start_up_waits_for_second = false;
+    launch.start_up_waits_for_second = false;
     build_runtime_state(1, argv);
 }
 
 void clear_runtime_errors() {
-    pending_error = 0;
-    event_pending = 0;
+    error_state.pending_error = 0;
+    process.event_pending = 0;
+    std::lock_guard<std::mutex> guard(headless.lock);
     headless.boxes.clear();
 }

@@ -1,3 +1,4 @@
+#include "platform/headless/headless.h"
 // Test support: the runtime state built once per test program exactly as start-up builds
 // it (without threads or a window), on the headless platform.
 #pragma once

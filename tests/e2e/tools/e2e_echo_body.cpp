@@ -6,10 +6,15 @@
 //   '.'  writes the display page as a PNG to the file named by E2E_DUMP
 //   '_'  prints the millisecond clock on standard output ("clock N") and echoes a block
 #include "platform/platform.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
 #include "runtime/screen/screen_statements.h"
@@ -76,7 +81,6 @@ void echo_body() {
 } // namespace
 
 int main(int argc, char** argv) {
-    use_desktop_platform();
-    program_body = echo_body;
+    launch.program_body = echo_body;
     return runtime_main(argc, argv);
 }

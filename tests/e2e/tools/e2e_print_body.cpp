@@ -15,12 +15,16 @@
 //
 // On standard output: "printed EPOCH_MS" after the last line, and for every page handed
 // to the printing service "page EPOCH_MS_START DURATION_MS sent|none".
-#include "platform/desktop_services.h"
 #include "platform/platform.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/core/startup.h"
+#include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
+#include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/event_tables.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_statements.h"
 
@@ -48,30 +52,44 @@ int64_t epoch_ms() {
         .count();
 }
 
-bool timed_print_page(const print_page_request& page) {
+} // namespace
+
+// The program's own printing, timed: this program is linked with the linker's --wrap of
+// platform_print_page (its mangled name), so the runtime's calls come here first and the
+// platform's own function is the "__real_" one.
+extern "C" platform_print_result
+__real__Z19platform_print_pageRK19platform_page_imagePKc(const platform_page_image& page,
+                                                         const char* job_title);
+extern "C" platform_print_result
+__wrap__Z19platform_print_pageRK19platform_page_imagePKc(const platform_page_image& page,
+                                                         const char* job_title) {
     int64_t start = epoch_ms();
     auto begin = std::chrono::steady_clock::now();
-    bool sent = cups_print_page(page);
+    const platform_print_result result =
+        __real__Z19platform_print_pageRK19platform_page_imagePKc(page, job_title);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    std::printf("page %lld %.1f %s\n", static_cast<long long>(start), ms, sent ? "sent" : "none");
+    std::printf("page %lld %.1f %s\n", static_cast<long long>(start), ms,
+                result.sent ? "sent" : "none");
     std::fflush(stdout);
-    return sent;
+    return result;
 }
+
+namespace {
 
 // One printer print statement; `stay` leaves the line open (a trailing comma follows).
 void lprint(const std::string& text, bool stay = false) {
     uint32_t mark = temporaries_mark();
-    printer_list_active = 1;
+    printer.printer_list_active = 1;
     printer_print_string(str_literal(text.data(), int32_t(text.size())), 0);
     if (!stay) printer_print_string(empty_string, 1);
-    printer_list_active = 0;
+    printer.printer_list_active = 0;
     free_temporaries_above(mark);
     after_statement(1);
 }
 
 void print_body() {
-    for (int i = 0; after_window && window_created.load() == 0 && i < 2000; ++i)
+    for (int i = 0; after_window && process.window_created.load() == 0 && i < 2000; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The 80th block ends the printer line by itself.
     if (ruler) lprint(std::string(80, char(219)), true);
@@ -83,23 +101,23 @@ void print_body() {
     }
     if (comma) {
         lprint("A", true);
-        printer_list_active = 1;
+        printer.printer_list_active = 1;
         printer_next_zone();
-        printer_list_active = 0;
+        printer.printer_list_active = 0;
         lprint("B");
     }
     if (colour) {
         lprint(""); // the page exists
         int32_t noted = get_write_page();
-        set_write_page(printer_page);
+        set_write_page(printer.printer_page);
         set_colour(4, 15, 0, 3);
         set_write_page(noted);
         lprint("ROSSO");
-        set_write_page(printer_page);
+        set_write_page(printer.printer_page);
         set_colour(8, 15, 0, 3);
         set_write_page(noted);
         lprint("GRIGIO");
-        set_write_page(printer_page);
+        set_write_page(printer.printer_page);
         set_colour(0, 15, 0, 3);
         set_write_page(noted);
     }
@@ -112,11 +130,11 @@ void print_body() {
     std::fflush(stdout);
     auto printed = std::chrono::steady_clock::now();
     for (;;) {
-        if (stop_requested.load() != 0) park_program_thread();
+        if (process.stop_requested.load() != 0) park_program_thread();
         double waited =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
         if (exit_after >= 0 && waited >= exit_after) {
-            exit_requested = 1;
+            process.exit_requested = 1;
             park_program_thread();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -143,8 +161,6 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc)
             exit_after = std::atof(argv[++i]);
     }
-    use_desktop_platform();
-    platform.print_page = timed_print_page;
-    program_body = print_body;
+    launch.program_body = print_body;
     return runtime_main(1, argv);
 }

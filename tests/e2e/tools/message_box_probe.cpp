@@ -1,6 +1,6 @@
-// Shows one desktop message box and prints the answer's number (1 OK, 6 Yes, 7 No).
+// Shows one message box of the Linux platform and prints the answer's number (1 OK, 6 Yes, 7 No).
 // Usage: message_box_probe CAPTION TEXT ok|yesno
-#include "platform/desktop_services.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CAPTION TEXT ok|yesno\n", argv[0]);
         return 2;
     }
-    message_box_buttons buttons =
+    platform_message_box_buttons buttons =
         std::strcmp(argv[3], "yesno") == 0 ? MESSAGE_BOX_YES_NO : MESSAGE_BOX_OK;
-    std::printf("%d\n", static_cast<int>(x11_message_box(argv[1], argv[2], buttons)));
+    std::printf("%d\n", static_cast<int>(platform_message_box(argv[1], argv[2], buttons)));
     return 0;
 }

@@ -1,0 +1,227 @@
+// The Linux window: freeglut's window with Xlib hooks on its connection. freeglut would
+// destroy its window on a WM_DELETE_WINDOW message and gives keys only as Latin-1 bytes
+// and special-key numbers, without Pause, Break or focus; so these events are taken where
+// Xlib turns wire events into XEvents, before freeglut sees them. The hooks run with the
+// connection locked: they make no Xlib calls and only queue what the event loop below
+// then hands to the runtime.
+#include "platform/glut/glut_window.h"
+#include "platform/linux/x11_keys.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/XKBlib.h>
+
+// XESetWireToEvent and the wire event type; last, as it defines min and max macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+namespace {
+
+using wire_converter = Bool (*)(Display*, XEvent*, xEvent*);
+
+// What the hooks saw, in arrival order.
+struct queued_event {
+    enum kind_type : uint8_t { key, focus_in, focus_out, close, expose } kind = key;
+    bool down = false;
+    unsigned keycode = 0;
+    unsigned state = 0;
+};
+
+struct x11_window_record {
+    Display* display = nullptr;
+    wire_converter previous_client_message = nullptr;
+    wire_converter previous_key_press = nullptr;
+    wire_converter previous_key_release = nullptr;
+    wire_converter previous_expose = nullptr;
+    wire_converter previous_focus_in = nullptr;
+    wire_converter previous_focus_out = nullptr;
+    Atom wm_protocols = None;
+    Atom wm_delete_window = None;
+    int frame_ready_signal = -1; // eventfd written when a new frame is ready
+    bool keys_down[256] = {};    // by keycode, to tell a held key's repeats
+};
+x11_window_record x11;
+
+constexpr unsigned EVENT_RING = 256;
+queued_event event_ring[EVENT_RING];
+std::atomic<unsigned> ring_head{0};
+std::atomic<unsigned> ring_tail{0};
+
+void queue_event(const queued_event& event) {
+    const unsigned tail = ring_tail.load(std::memory_order_relaxed);
+    if (tail - ring_head.load(std::memory_order_acquire) >= EVENT_RING) return; // dropped
+    event_ring[tail % EVENT_RING] = event;
+    ring_tail.store(tail + 1, std::memory_order_release);
+}
+
+Bool client_message_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = x11.previous_client_message(display, event, wire);
+    if (keep && event->type == ClientMessage && event->xclient.message_type == x11.wm_protocols &&
+        Atom(event->xclient.data.l[0]) == x11.wm_delete_window) {
+        queue_event({queued_event::close});
+        return False; // never reaches the window library, so the window stays
+    }
+    return keep;
+}
+
+Bool key_hook(wire_converter previous, Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous(display, event, wire);
+    if (!keep || (event->type != KeyPress && event->type != KeyRelease)) return keep;
+    queue_event(
+        {queued_event::key, event->type == KeyPress, event->xkey.keycode, event->xkey.state});
+    return False; // the runtime takes every key itself
+}
+
+Bool key_press_hook(Display* display, XEvent* event, xEvent* wire) {
+    return key_hook(x11.previous_key_press, display, event, wire);
+}
+
+Bool key_release_hook(Display* display, XEvent* event, xEvent* wire) {
+    return key_hook(x11.previous_key_release, display, event, wire);
+}
+
+Bool expose_hook(Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = x11.previous_expose(display, event, wire);
+    if (keep && event->type == Expose) queue_event({queued_event::expose});
+    return keep;
+}
+
+// Focus moves that matter: the keyboard came to the window or left it (not the pointer's
+// own notices, which say nothing about the keyboard).
+Bool focus_hook(wire_converter previous, Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous(display, event, wire);
+    if (keep && (event->type == FocusIn || event->type == FocusOut) &&
+        event->xfocus.detail != NotifyPointer && event->xfocus.mode != NotifyGrab &&
+        event->xfocus.mode != NotifyUngrab)
+        queue_event({event->type == FocusIn ? queued_event::focus_in : queued_event::focus_out});
+    return keep;
+}
+
+Bool focus_in_hook(Display* display, XEvent* event, xEvent* wire) {
+    return focus_hook(x11.previous_focus_in, display, event, wire);
+}
+
+Bool focus_out_hook(Display* display, XEvent* event, xEvent* wire) {
+    return focus_hook(x11.previous_focus_out, display, event, wire);
+}
+
+void install_hooks(Display* display) {
+    x11.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    x11.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    x11.previous_client_message = XESetWireToEvent(display, ClientMessage, client_message_hook);
+    x11.previous_key_press = XESetWireToEvent(display, KeyPress, key_press_hook);
+    x11.previous_key_release = XESetWireToEvent(display, KeyRelease, key_release_hook);
+    x11.previous_expose = XESetWireToEvent(display, Expose, expose_hook);
+    x11.previous_focus_in = XESetWireToEvent(display, FocusIn, focus_in_hook);
+    x11.previous_focus_out = XESetWireToEvent(display, FocusOut, focus_out_hook);
+
+    // A held key repeats as presses alone, without a release between them.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    // The window library does not ask for focus changes; add them to what it asked for.
+    const Window window = glXGetCurrentDrawable();
+    XWindowAttributes attributes{};
+    if (window != None && XGetWindowAttributes(display, window, &attributes) != 0)
+        XSelectInput(display, window, attributes.your_event_mask | FocusChangeMask);
+}
+
+void hand_over_events() {
+    const platform_window_handlers& handlers = glut_handlers();
+    unsigned head = ring_head.load(std::memory_order_relaxed);
+    while (head != ring_tail.load(std::memory_order_acquire)) {
+        const queued_event event = event_ring[head % EVENT_RING];
+        ring_head.store(++head, std::memory_order_release);
+        switch (event.kind) {
+        case queued_event::key: {
+            platform_key_event key =
+                neutral_key_event(x11.display, event.keycode, event.state, event.down);
+            bool& down = x11.keys_down[event.keycode & 0xFF];
+            key.repeat = event.down && down;
+            down = event.down;
+            if (handlers.key != nullptr) handlers.key(key);
+            break;
+        }
+        case queued_event::focus_in:
+        case queued_event::focus_out:
+            if (event.kind == queued_event::focus_out)
+                std::fill(std::begin(x11.keys_down), std::end(x11.keys_down), false);
+            if (handlers.focus_changed != nullptr)
+                handlers.focus_changed(event.kind == queued_event::focus_in);
+            break;
+        case queued_event::close:
+            if (handlers.close_requested != nullptr) handlers.close_requested();
+            break;
+        case queued_event::expose:
+            if (handlers.exposed != nullptr) handlers.exposed();
+            glut_request_draw();
+            break;
+        }
+    }
+}
+
+// Sleeps until the window system sends something, a new frame is ready or the window timer
+// is due, at most a frame period; a short sleep when the timer is overdue, so a late timer
+// is no busy loop.
+void wait_for_window_work() {
+    if (XPending(x11.display) > 0) return; // also sends what the callbacks asked for
+    const auto until_timer = int(glut_timer_due_ms() - glut_now_ms());
+    pollfd sources[2] = {{ConnectionNumber(x11.display), POLLIN, 0},
+                         {x11.frame_ready_signal, POLLIN, 0}};
+    const int count = x11.frame_ready_signal >= 0 ? 2 : 1;
+    if (poll(sources, nfds_t(count), std::clamp(until_timer, 1, 16)) > 0 && count == 2 &&
+        (sources[1].revents & POLLIN) != 0) {
+        uint64_t frames = 0;
+        [[maybe_unused]] const ssize_t got = read(x11.frame_ready_signal, &frames, sizeof frames);
+        glut_request_draw();
+    }
+}
+
+} // namespace
+
+platform_window_status platform_window_open(const platform_window_spec& spec,
+                                            const platform_window_handlers& handlers) {
+    const platform_window_status status = glut_open_window(spec, handlers);
+    if (status != platform_window_status::opened) return status;
+    x11.display = glXGetCurrentDisplay();
+    if (x11.display != nullptr) install_hooks(x11.display);
+    x11.frame_ready_signal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return status;
+}
+
+void platform_window_run() {
+    for (;;) {
+        glutMainLoopEvent();
+        hand_over_events();
+        if (x11.display == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            wait_for_window_work();
+    }
+}
+
+void platform_window_frame_ready() {
+    if (x11.frame_ready_signal < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(x11.frame_ready_signal, &one, sizeof one);
+}
+
+void platform_window_resize(int32_t width, int32_t height) {
+    glut_resize(width, height);
+}
+
+void platform_window_enter_full_screen() {
+    glut_enter_full_screen();
+}
+
+void platform_window_show(const platform_frame& frame, const platform_frame_placement& placement) {
+    glut_show(frame, placement);
+}

@@ -1,0 +1,51 @@
+// The window's presentation of the frames: keeping a windowed window at the frame's size,
+// the full-screen presentations of the Alt+Enter cycle, and the mapping of a frame onto
+// the client area. The window itself is the platform's; this layer only decides.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+struct presentation_record {
+    int32_t window_width = 640; // client size last reported by the window
+    int32_t window_height = 400;
+    int32_t render_width = 0; // size of the frame being drawn
+    int32_t render_height = 0;
+    int32_t reshape_pending = 1; // a size change was asked for and not reported back yet
+    int32_t window_reshaped = 0; // the window reported a new size; forces the next draw
+    int32_t window_exposed = 0;  // part of the picture was lost; forces the next draw
+    int32_t snap_window_to_frame = 1;
+    int32_t resize_mode = 0;             // windowed scaling: 0 none, 1 stretch, 2 smooth stretch
+    int32_t full_screen_mode = 0;        // 0 windowed, 1 stretched, 2 proportional
+    int32_t full_screen_request = -1;    // mode asked for and not yet applied; -1 none
+    int32_t full_screen_smooth = 0;      // linear filtering while full screen
+    int32_t full_screen_only_mode = 0;   // 0 any, -1 never full screen, 1 or 2 only that mode
+    int32_t full_screen_smooth_rule = 0; // 0 any, 1 smoothing only, -1 no smoothing
+    int32_t presentation_mode = 0;       // step of the Alt+Enter cycle, 0-4
+    double display_rate = 60.0;          // draws asked for per second
+    int64_t last_rendered_frame = 0;
+    int32_t last_frame_width = 0; // frame size of the previous windowed draw
+    int32_t last_frame_height = 0;
+    bool picture_shown = false; // the window holds a frame it can draw again
+    bool drawing = false;
+};
+extern presentation_record presentation;
+
+// Start values (a 640x400 window, windowed, nothing shown).
+void reset_presentation();
+
+// Where a frame of fw x fh lands in a window of ww x wh.
+platform_frame_placement map_frame_to_window(int32_t frame_width, int32_t frame_height,
+                                             int32_t window_width, int32_t window_height,
+                                             int32_t full_screen, int32_t smooth_in_full_screen,
+                                             int32_t resize_mode);
+
+// Alt+Enter: the next presentation (window thread).
+void cycle_presentation();
+
+// The window's handlers (window thread): draw the newest frame when anything changed, a
+// new client size, a lost picture.
+void draw_window();
+void window_resized(int32_t width, int32_t height);
+void window_exposed();

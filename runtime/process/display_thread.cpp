@@ -1,0 +1,88 @@
+// The display thread: a pass about every 16 ms; a frame of a changed page on every pass
+// (the blink count on every other one), the lock keys on the passes between; the BIOS
+// tick count, the printer's idle flush and the stop flags on every pass. The process ends from
+// here, through exit_path.
+#include "runtime/process/startup.h"
+
+#include "runtime/core/legacy_memory.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/core/time_base.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/printer/printer.h"
+#include "runtime/screen/frame_handshake.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Ticks since midnight at 18.2 per second, low three bytes at 0x46C.
+void update_tick_count() {
+    constexpr int64_t day_ms = 86400000;
+    const int64_t since_midnight =
+        ((int64_t(ms_clock()) - time_base.clock_at_start + time_base.day_ms_at_start) % day_ms +
+         day_ms) %
+        day_ms;
+    const auto ticks = uint32_t(double(since_midnight) * 0.0182);
+    for (int i = 0; i < 3; ++i)
+        legacy_memory_store(BIOS_TICKS + i, uint8_t(ticks >> (8 * i)), std::memory_order_relaxed);
+}
+
+void flush_printer_when_idle() {
+    if (printer.printer_busy.load() == 0) printer_idle_flush();
+}
+
+void frame_work() {
+    if (frame_handshake.auto_display.load() != 0) build_frame();
+    ++frames.build_count;
+}
+
+} // namespace
+
+void display_pass_work(bool build_pass) {
+    update_tick_count();
+    flush_printer_when_idle();
+    if (build_pass) frame_work();
+    frames.retrace_active = 0;
+    if (!build_pass) sync_lock_keys();
+}
+
+void display_thread_entry() {
+    bool parity = false;
+    for (;;) {
+        if (process.close_requests.load() != 0 && process.exit_intercept.load() == 0) exit_path();
+        update_tick_count();
+        if (const int32_t external = frames.external_command_running.load(); external != 0) {
+            // One frame after an outside program starts, then idle until it ends.
+            if (external == -1) {
+                sleep_ms(64);
+                continue;
+            }
+            frames.external_command_running = -1;
+            frame_work();
+            frames.retrace_active = 0;
+            continue;
+        }
+        sleep_ms(15);
+        frames.retrace_latch = 1;
+        frames.retrace_active = 1;
+        sleep_ms(1);
+        if (process.exit_requested.load() != 0) exit_path();
+        parity = !parity;
+        flush_printer_when_idle();
+        // The count that paces blinking moves on every other pass; a changed page is
+        // shown on every pass, so a key's effect waits half as long for its frame. An
+        // unchanged page costs only a comparison.
+        if (parity)
+            frame_work();
+        else if (frame_handshake.auto_display.load() != 0)
+            build_frame();
+        frames.retrace_active = 0;
+        if (!parity && frames.external_command_running.load() == 0) sync_lock_keys();
+    }
+}

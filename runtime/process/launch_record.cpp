@@ -1,0 +1,3 @@
+#include "runtime/process/startup.h"
+
+launch_record launch;

@@ -1,0 +1,3 @@
+#include "runtime/screen/page_output.h"
+
+printer_output_table printer_output;
