@@ -18,10 +18,6 @@ set(MINGW_SYSROOT /usr/${MINGW_TRIPLET})
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
-# The archiver must understand Windows objects: the host's own ar and ranlib are not
-# guaranteed to, and the "-posix" compiler names hide the triplet prefix from CMake.
-set(CMAKE_AR ${MINGW_TRIPLET}-ar CACHE FILEPATH "Archiver for Windows objects")
-set(CMAKE_RANLIB ${MINGW_TRIPLET}-ranlib CACHE FILEPATH "Ranlib for Windows objects")
 
 if(NOT MICROMETRO_WINDOWS_DEPS AND DEFINED ENV{MICROMETRO_WINDOWS_DEPS})
   set(MICROMETRO_WINDOWS_DEPS "$ENV{MICROMETRO_WINDOWS_DEPS}")
