@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests and the
-# end-to-end tests (which start their own X server and CUPS server) in build/, then the
-# unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# threaded test groups built with ThreadSanitizer (scripts/tsan.sh, in build-tsan/).
+# end-to-end tests (which start their own X server and CUPS server) in build/; then a
+# headless build (no window-system, GL or printing library at all) with AddressSanitizer
+# and UndefinedBehaviorSanitizer, where the unit tests run again, the layer and link
+# checks, and the whole drill played by the headless program; and the threaded test
+# groups built with ThreadSanitizer (scripts/tsan.sh, in build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 bash scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
-bash scripts/build.sh build-asan -DMICROMETRO_SANITIZE=ON -DMICROMETRO_BENCHMARKS=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)" -LE e2e)
+bash scripts/build.sh build-asan -DMICROMETRO_PLATFORM=headless -DMICROMETRO_SANITIZE=ON \
+    -DMICROMETRO_BENCHMARKS=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)")
 bash scripts/tsan.sh build-tsan
