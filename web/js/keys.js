@@ -96,8 +96,9 @@ export function translateKeyEvent(event) {
   };
 }
 
-// The four numbers handed to the program: down (0/1), key id (0 for a character), the
-// character's Unicode code point (0 for a key without one) and the flag bits.
+// The five numbers handed to the program: down (0/1), key id (0 for a character), the
+// character's Unicode code point (0 for a key without one), the flag bits, and the
+// number of the physical key (0 when unknown), the same for a press and its release.
 export function encodeKeyEvent(k) {
   let flags = 0;
   for (const [name, bit] of Object.entries(keyFlags)) if (k[name]) flags |= bit;
@@ -106,6 +107,7 @@ export function encodeKeyEvent(k) {
     keyId: k.key ? keyIds[k.key] : 0,
     codePoint: k.char ? k.char.codePointAt(0) : 0,
     flags,
+    physical: k.physical ?? 0,
   };
 }
 
@@ -136,9 +138,15 @@ export function isFullScreenKey(event) {
 
 // Follows the keys held down so that every press gets its matching release, even when
 // the release reports another character (Shift let go first) or never comes (the page
-// lost the focus). Keys are remembered by physical key.
+// lost the focus). Keys are remembered by physical key, and each physical key gets a
+// number of its own (`physical` in the events sent) for the program's own pairing.
 export function createKeyTracker(send) {
   const held = new Map();
+  const physicalNumbers = new Map();
+  const numberOf = (physical) => {
+    if (!physicalNumbers.has(physical)) physicalNumbers.set(physical, physicalNumbers.size + 1);
+    return physicalNumbers.get(physical);
+  };
   // Windows sends a Ctrl press before AltGr: that Ctrl is taken back when AltGr follows.
   let altGraphHeld = false;
 
@@ -154,8 +162,9 @@ export function createKeyTracker(send) {
       if (held.has(physical)) release(physical);
       return;
     }
-    const k = translateKeyEvent(event);
-    if (!k) return;
+    const translated = translateKeyEvent(event);
+    if (!translated) return;
+    const k = { ...translated, physical: numberOf(physical) };
     held.set(physical, k);
     send(k);
   }

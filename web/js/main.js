@@ -55,6 +55,8 @@ async function start() {
   try {
     await loadScript('micrometro.js');
     await window.createMicrometro(module);
+    // The program's main thread starts now (timing tests measure from here).
+    performance.mark('program-started');
     if (document.body.dataset.state === 'loading') page.setStatus('running');
   } catch (error) {
     page.showFailure(`Il programma non si avvia: ${error.message ?? error}`);

@@ -2,6 +2,8 @@
 // runs on the browser's main thread and never waits.
 //   showFrame(rgba, width, height)          draw a frame (RGBA bytes, any view)
 //   onKey(callback)                         callback(neutral key event) for every key
+//   onFocus(callback)                       callback(true/false) when the screen gains or
+//                                           loses the keyboard
 //   showMessageBox(caption, text, buttons)  -> Promise of 'ok' | 'yes' | 'no'
 //   addPrintedPage(rgba, width, height, title)
 //   showProgramEnded()                      the program has ended: offer a new start
@@ -50,6 +52,7 @@ export function createPage(doc = document, { search = location.search } = {}) {
   return {
     showFrame: screen.showFrame,
     onKey: screen.onKey,
+    onFocus: screen.onFocus,
     showMessageBox: box.showMessageBox,
     addPrintedPage: pages.addPrintedPage,
     showProgramEnded,

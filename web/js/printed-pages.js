@@ -1,7 +1,10 @@
 // The "Pagine stampate" list: every page the program prints gets a small preview, a
 // button to print it and one to save it as a PDF file. The print view holds the same
-// pages, one A4 sheet each; printing the web page prints only them.
+// pages, one A4 sheet each; printing the web page prints only them. Each sheet also
+// carries the page's text, read back from its glyphs, under the picture: a PDF printed
+// from the page can then be searched and copied.
 import { pagePdf } from './pdf.js';
+import { printedPageText } from './page-text.js';
 
 function pageImageUrl(rgba, width, height) {
   const canvas = document.createElement('canvas');
@@ -57,13 +60,18 @@ export function createPrintedPages({ list, empty, printView, printAllButton, aft
     count += 1;
     const number = count;
     const pixels = new Uint8ClampedArray(rgba);
-    const name = title || `Pagina ${number}`;
+    const name = `Pagina ${number}`;
     const url = await pageImageUrl(pixels, width, height);
 
-    const sheet = document.createElement('img');
+    const sheet = document.createElement('div');
     sheet.className = 'sheet';
-    sheet.src = url;
-    sheet.alt = name;
+    const text = document.createElement('pre');
+    text.className = 'sheet-text';
+    text.textContent = printedPageText(pixels, width, height);
+    const picture = document.createElement('img');
+    picture.src = url;
+    picture.alt = name;
+    sheet.append(text, picture);
     printView.append(sheet);
 
     const item = document.createElement('li');
@@ -80,7 +88,7 @@ export function createPrintedPages({ list, empty, printView, printAllButton, aft
     actions.append(
       button('Stampa', () => print(sheet)),
       button('Salva PDF', async () => {
-        saveFile(await pagePdf(pixels, width, height, { title: name }), `pagina-${number}.pdf`);
+        saveFile(await pagePdf(pixels, width, height, { title: title || name }), `pagina-${number}.pdf`);
         afterAction();
       }),
     );

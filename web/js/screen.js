@@ -24,6 +24,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
   let image = null;
   let frames = 0;
   const keyListeners = [];
+  const focusListeners = [];
   const tracker = createKeyTracker((k) => keyListeners.forEach((listener) => listener(k)));
 
   function fit() {
@@ -49,6 +50,8 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     frames += 1;
     if (frames === 1) performance.mark('first-frame');
     canvas.dataset.frames = String(frames);
+    // When the picture last changed (ms from the navigation start), for timing tests.
+    canvas.dataset.lastFrameAt = performance.now().toFixed(1);
   }
 
   function toggleFullScreen() {
@@ -71,8 +74,13 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
   canvas.tabIndex = 0;
   canvas.addEventListener('keydown', onKeyEvent);
   canvas.addEventListener('keyup', onKeyEvent);
-  // Releases would go elsewhere once the focus has left: let go of every held key now.
-  canvas.addEventListener('blur', () => tracker.releaseAll());
+  // Releases would go elsewhere once the focus has left: let go of every held key now,
+  // then tell the program that the keyboard has gone (and when it comes back).
+  canvas.addEventListener('blur', () => {
+    tracker.releaseAll();
+    focusListeners.forEach((listener) => listener(false));
+  });
+  canvas.addEventListener('focus', () => focusListeners.forEach((listener) => listener(true)));
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) tracker.releaseAll();
   });
@@ -93,6 +101,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     showFrame,
     toggleFullScreen,
     onKey: (listener) => keyListeners.push(listener),
+    onFocus: (listener) => focusListeners.push(listener),
     focus: () => canvas.focus(),
   };
 }
