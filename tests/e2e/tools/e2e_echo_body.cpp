@@ -1,6 +1,7 @@
 // A test program on the real runtime and desktop platform: shows a line of text, echoes
-// every typed key on the screen and on standard output ("key N"), and has F1 trapped by a
-// handler that prints "F1 TRAPPED". A few keys are commands instead of being echoed:
+// every typed key on the screen and on standard output ("key N", and the whole stored
+// pair as "pair CHARACTER SCAN"), and has F1 trapped by a handler that prints "F1 TRAPPED". A few
+// keys are commands instead of being echoed:
 //   '9'  switches to screen mode 9 and prints a line there
 //   ','  hides the text cursor (so that a capture does not depend on the blink phase)
 //   '.'  writes the display page as a PNG to the file named by E2E_DUMP
@@ -20,8 +21,10 @@
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -50,11 +53,18 @@ void echo_body() {
     say("ready");
     for (;;) {
         const uint32_t mark = temporaries_mark();
-        rt_string* key = input_chars(1, 0, 0);
-        after_statement(2);
-        if (key != nullptr && key->length == 1) {
-            const uint8_t c = key->data[0];
+        // The key buffer itself, so that the scan code of every pair can be shown.
+        uint8_t c = 0, scan = 0;
+        if (!key_buffer_take(c, scan)) {
+            after_statement(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        rt_string* key = str_literal(reinterpret_cast<const char*>(&c), 1);
+        {
             say("key %d", c);
+            std::printf("pair %d %d\n", c, scan);
+            std::fflush(stdout);
             if (c == '9') {
                 set_screen_mode(9, 0, 0, 0, 0, 1);
                 print_text("MODE 9 E2E", 1);

@@ -3,7 +3,10 @@
 // the media: each page pixel is sampled at the centre of the device pixels it covers and
 // each 8x16 cell compared with the built-in glyphs.
 //
-//   e2e_page_text SHEET.pgm|SHEET.ppm WIDTH LENGTH LEFT TOP RIGHT BOTTOM
+//   e2e_page_text SHEET.pgm|SHEET.ppm WIDTH LENGTH LEFT TOP RIGHT BOTTOM [--all-glyphs]
+//
+// Cells are matched against the printable ASCII glyphs and the full block; with
+// --all-glyphs also against the code-page-437 glyphs 128-255, printed as their bytes.
 //
 // Media size and margins in hundredths of millimetres, as the printing service takes
 // them. Prints the 60 rows, trailing blanks removed; a full block shows as '#', a cell
@@ -78,10 +81,13 @@ int device_pixels(int hundredths_of_mm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s SHEET.pgm WIDTH LENGTH LEFT TOP RIGHT BOTTOM\n", argv[0]);
+    if (argc != 8 && argc != 9) {
+        std::fprintf(stderr,
+                     "usage: %s SHEET.pgm WIDTH LENGTH LEFT TOP RIGHT BOTTOM [--all-glyphs]\n",
+                     argv[0]);
         return 2;
     }
+    const bool all_glyphs = argc == 9 && std::string(argv[8]) == "--all-glyphs";
     sheet page;
     if (!read_pgm(argv[1], page)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -105,13 +111,13 @@ int main(int argc, char** argv) {
         for (int column = 1; column <= 80; ++column) {
             char shown = '?';
             for (int c = 32; c < 256 && shown == '?'; ++c) {
-                if (c >= 127 && c != 219) continue;
+                if (c == 127 || (c > 127 && !all_glyphs && c != 219)) continue;
                 bool same = true;
                 for (int y = 0; y < 16 && same; ++y)
                     for (int x = 0; x < 8 && same; ++x)
                         same = (font_8x16[c * 128 + y * 8 + x] != 0) ==
                                page_ink((column - 1) * 8 + x, (row - 1) * 16 + y);
-                if (same) shown = c == 219 ? '#' : char(c);
+                if (same) shown = c == 219 && !all_glyphs ? '#' : char(c);
             }
             text += shown;
         }
