@@ -4,6 +4,7 @@
 // here, through exit_path.
 #include "runtime/display/frame_builder.h"
 
+#include "runtime/core/bios_ticks.h"
 #include "runtime/core/startup.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/legacy_memory.h"
@@ -20,10 +21,7 @@ void sleep_ms(int ms) {
 
 // Ticks since midnight at 18.2 per second, low three bytes at 0x46C.
 void update_tick_count() {
-    constexpr int64_t day_ms = 86400000;
-    const int64_t since_midnight =
-        ((int64_t(ms_clock()) - clock_at_start + day_ms_at_start) % day_ms + day_ms) % day_ms;
-    const auto ticks = uint32_t(double(since_midnight) * 0.0182);
+    const uint32_t ticks = bios_tick_count(ms_clock(), clock_at_start, day_ms_at_start);
     for (int i = 0; i < 3; ++i)
         std::atomic_ref<uint8_t>(legacy_memory[BIOS_TICKS + i])
             .store(uint8_t(ticks >> (8 * i)), std::memory_order_relaxed);
