@@ -1,12 +1,15 @@
 #include "runtime/core/variables.h"
 
+#include "platform/platform.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using variables_test = runtime_test;
 
@@ -117,6 +120,30 @@ TEST_F(variables_test, a_runtime_array_is_unallocated_until_dimensioned) {
     EXPECT_EQ(pending_error, 10u);
     EXPECT_EQ(array->data, storage);
     EXPECT_EQ(array->element_count, 11u);
+}
+
+namespace {
+
+// A fatal error's box, shown on standard error where the death test can see it.
+message_box_answer box_to_stderr(const char* caption, const char* text, message_box_buttons) {
+    std::fprintf(stderr, "[%s|%s]\n", caption, text);
+    return MESSAGE_BOX_ANSWER_OK;
+}
+
+} // namespace
+
+TEST_F(variables_test, an_upper_bound_below_minus_one_is_out_of_memory) {
+    array_descriptor* empty = create_runtime_array();
+    dimension_array(empty, -1, 2, false); // no elements: allowed
+    EXPECT_EQ(pending_error.load(), 0u);
+    EXPECT_EQ(empty->element_count, 0u);
+    EXPECT_EXIT(
+        {
+            platform.message_box = box_to_stderr;
+            dimension_array(create_runtime_array(), -2, 2, false);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(0), "\\[Critical Error #1\\|Out of memory\\]");
 }
 
 TEST_F(variables_test, a_fixed_array_cannot_be_dimensioned) {
