@@ -11,7 +11,7 @@
 
 namespace {
 
-// Groups of four list items are counted over the whole run; while the count stands at 20
+// Groups of four list items are counted over the exercise; while the count stands at 20
 // every item first waits for a key and restarts the lists at row 7.
 void count_list_row(float item) {
     if (cond(810, round_to_int(item) % 4 == 0)) {

@@ -83,8 +83,7 @@ void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint3
     for (int32_t i = 0; i < count; ++i) {
         pattern = std::rotl(pattern, 1);
         if (pattern & 1) {
-            const int32_t minor_pixel =
-                std::clamp(round_half_away(minor), minor_first, minor_last);
+            const int32_t minor_pixel = std::clamp(round_half_away(minor), minor_first, minor_last);
             if (x_major)
                 write_pixel(*page, major, minor_pixel, colour);
             else

@@ -15,8 +15,7 @@ constexpr int32_t CLEAR_TEXT_VIEWPORT = 2;
 // One axis of the cursor under a window. A view one pixel wide (or high) gives that axis a
 // scale of 0: every window point then lies on the view's one pixel, and the window's
 // middle stands for them all instead of a division by zero.
-float window_cursor(float offset, float view_extent, float scale, float window_1,
-                    float window_2) {
+float window_cursor(float offset, float view_extent, float scale, float window_1, float window_2) {
     if (scale == 0) return (window_1 + window_2) / 2;
     return offset + view_extent / scale / 2;
 }

@@ -26,8 +26,8 @@ TEST(bios_ticks, keep_moving_through_the_clock_turning_negative) {
     };
     // The clock turns negative 24.9 days after process start: 2^31 ms after its zero.
     const int64_t sign_wrap = int64_t(INT_MAX) + 1;
-    for (const start_case& s : {start_case{1234, 36000000}, start_case{0, 0},
-                                start_case{987, 86399000}}) {
+    for (const start_case& s :
+         {start_case{1234, 36000000}, start_case{0, 0}, start_case{987, 86399000}}) {
         const int64_t wrap_after = sign_wrap - s.clock_start_ms;
         uint32_t previous = 0;
         for (int64_t elapsed = wrap_after - 2000; elapsed <= wrap_after + 2000; elapsed += 7) {

@@ -88,16 +88,16 @@ TEST_F(drill_entry_test, KeysTypedBeforeTheNameQuestionDoNotAnswerIt) {
 
 TEST_F(drill_entry_test, ExitQuestionAnsweredNoGivesTheNameScreenBack) {
     struct step {
-        const char* keys;     // typed before F1
-        const char* row_7;    // the name row before and after the question
-        const char* after;    // typed after "N"
-        int question_row;     // where the name question then stands
+        const char* keys;  // typed before F1
+        const char* row_7; // the name row before and after the question
+        const char* after; // typed after "N"
+        int question_row;  // where the name question then stands
     };
     // While typing; and after "N" to the name question, with the old name's tail and the
     // question still on the screen.
     for (const step& s : {step{"x"
-                                "abc",
-                                "   NOME ALUNNO:ABC", "\r", 10},
+                               "abc",
+                               "   NOME ALUNNO:ABC", "\r", 10},
                           step{"n"
                                "ro",
                                "   NOME ALUNNO:ROC", "d\r", 10}}) {

@@ -90,7 +90,7 @@ TEST_F(drill_statistics_test, PageListsEveryReadingWithItsColours) {
     // First right item: setting in colour 7, then the marker and measurement in 15.
     std::string first = text_of(string_element(drill.right_answers, 1));
     EXPECT_EQ(rows[7].substr(0, first.size() + 1), first + "\xAF");
-    EXPECT_EQ(cell_colour(2, 8), 7);  // column 1 is the setting's blank
+    EXPECT_EQ(cell_colour(2, 8), 7); // column 1 is the setting's blank
     int marker = int(first.size()) + 1;
     EXPECT_EQ(cell_colour(marker, 8), 15);
     EXPECT_EQ(cell_colour(marker + 2, 8), 15); // first digit of the measurement
@@ -197,7 +197,8 @@ TEST_F(drill_exercises_test, SecondLongExerciseListsAllItsItems) {
     ASSERT_GT(question, 9);
     int items = 0;
     for (int row = 10; row < question; row++)
-        items += int(std::count(rows[size_t(row - 1)].begin(), rows[size_t(row - 1)].end(), '\xAF'));
+        items +=
+            int(std::count(rows[size_t(row - 1)].begin(), rows[size_t(row - 1)].end(), '\xAF'));
     EXPECT_EQ(items, 40);
     EXPECT_EQ(drill.list_rows, 10.0f);
 }
@@ -265,7 +266,7 @@ TEST_F(drill_statistics_test, EveryFurtherF1ShowsTheQuestionOnceMore) {
 TEST_F(drill_statistics_test, ListRowsAtTwentyWaitForAKeyPerItem) {
     for (int i = 0; i < 9; i++)
         play_reading(false);
-    drill.list_rows = 19; // as after several exercises
+    drill.list_rows = 19; // as lists longer than any exercise would leave it
     play_reading(false);
     EXPECT_EQ(row_of(screen_rows(), print_question), -1); // item 4 waits for a key
     type_keys("x");

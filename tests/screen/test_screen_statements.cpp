@@ -193,7 +193,7 @@ TEST_F(screen_test, text_size_on_the_text_screen) {
 
     text_size(80, 60); // a big text screen: pages beyond the text area own storage
     EXPECT_EQ(page(0)->font, 8u);
-    EXPECT_EQ(page(5)->pixels, legacy_memory + 0xB8000 + 9600 * 5);  // 65536 / 9600 = 6
+    EXPECT_EQ(page(5)->pixels, legacy_memory + 0xB8000 + 9600 * 5); // 65536 / 9600 = 6
     EXPECT_TRUE(page(6)->flags & IMAGE_OWNS_PIXELS);
     EXPECT_EQ(page(6)->pixels[1], 7);
     EXPECT_EQ(error(), 0u);
