@@ -19,7 +19,14 @@ void compute_thimble_position(uint32_t line) {
     drill.body_x = drill.thimble_x + drill.bevel_length;                        end_stmt(line + 1);
 }
 
+// The drawn micrometer reads from 0.00 to 24.99 mm: below 0 the sleeve loses its zero
+// tick, from 25 mm on the thimble runs off the page's right edge.
+constexpr float lowest_setting_mm = 0;
+constexpr float highest_setting_mm = 24;
+
 void apply_setting_key() {
+    float kept_mm = drill.setting_mm;
+    float kept_hundredths = drill.setting_hundredths;
     if (cond(730, key_equals(drill.key, "+"))) {
         drill.setting_hundredths = drill.setting_hundredths + 1;                end_stmt(731);
         if (cond(732, drill.setting_hundredths > 99)) {
@@ -47,6 +54,12 @@ void apply_setting_key() {
             drill.setting_hundredths = 99;                                      end_stmt(748);
             drill.setting_mm = drill.setting_mm - 1;                            end_stmt(749);
         }
+    }
+    // A key that would leave the scale does nothing.
+    if (cond(751, drill.setting_mm < lowest_setting_mm ||
+                  drill.setting_mm > highest_setting_mm)) {
+        drill.setting_mm = kept_mm;                                             end_stmt(752);
+        drill.setting_hundredths = kept_hundredths;                             end_stmt(753);
     }
     str_assign(drill.entry,
                str_from_single(drill.setting_mm + drill.setting_hundredths / 100));
@@ -123,6 +136,8 @@ void run_readings() {
     clear_screen(0, 0, 0);                                                      end_stmt(700);
     drill.right_count = 0;                                                      end_stmt(701);
     drill.wrong_count = 0;                                                      end_stmt(702);
+    // Each exercise's statistics page counts its own rows.
+    drill.list_rows = 0;                                                        end_stmt(795);
 
     float last_reading = float(drill.reading_count);
     for (drill.reading_number = 1; drill.reading_number <= last_reading;
@@ -169,5 +184,7 @@ void run_readings() {
         print("PREMI UN TASTO PER CONTINUARE...", stay);                        end_stmt(792);
         wait_key(drill.key);                                                    end_stmt(793);
         clear_screen(0, 0, 0);                                                  end_stmt(794);
+        // The key that left the verdict belongs to it alone, not to the next setting.
+        str_assign(drill.key, empty_string);                                    end_stmt(796);
     }
 }

@@ -2,6 +2,7 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
+#include "runtime/graphics/blocks.h"
 #include "runtime/process/startup.h"
 #include "runtime/screen/screen_statements.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-// Groups of four list items are counted over the whole run; while the count stands at 20
+// Groups of four list items are counted over the exercise; while the count stands at 20
 // every item first waits for a key and restarts the lists at row 7.
 void count_list_row(float item) {
     if (cond(810, round_to_int(item) % 4 == 0)) {
@@ -106,17 +107,29 @@ void confirm_exit() {
     uint32_t interrupted_mark = statement_mark;
     statement_mark = temporaries_mark();
 
+    if (cond(1008, drill.exit_restores_screen != 0)) {
+        drill.resume_row = to_int16(cursor_row());                              end_stmt(1009);
+        drill.resume_column = to_int16(cursor_column());                        end_stmt(1010);
+        get_block(0, drill.screen_top, 640, drill.screen_bottom,
+                  int16_array_view(drill.screen_copy, 0), 0, 0);                end_stmt(1011);
+    }
     clear_screen(0, 0, 0);                                                      end_stmt(1000);
     print();                                                                    end_stmt(1001);
     print();                                                                    end_stmt(1002);
     print();                                                                    end_stmt(1003);
     print("                       Vuoi VERAMENTE uscire? ([S/N]");              end_stmt(1004);
     for (;;) {
-        str_assign(drill.reply, inkey());                                       end_stmt(1005);
+        // The key wait sleeps between its looks at the keyboard, as every wait does.
+        wait_key(drill.reply);                                                  end_stmt(1005);
         if (cond(1006, key_is(drill.reply, "S"))) {
             end_program();
         }
         if (cond(1007, key_is(drill.reply, "N"))) break;
+    }
+    if (cond(1012, drill.exit_restores_screen != 0)) {
+        put_block(0, drill.screen_top, int16_array_view(drill.screen_copy, 0), PUT_PSET, 0, 0);
+                                                                                end_stmt(1013);
+        locate_cursor(drill.resume_row, drill.resume_column, 0, 0, 0, 3);       end_stmt(1014);
     }
 
     statement_mark = interrupted_mark;

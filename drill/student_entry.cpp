@@ -34,9 +34,13 @@ int16_t name_row() { return int16_t(drill.base_row + 2); }
 
 int32_t entry_length() { return drill.entry->length; }
 
+constexpr int32_t longest_name = 21;
+
 } // namespace
 
 void enter_student_name() {
+    // The exit question gives this screen back as it was when it is answered "N".
+    drill.exit_restores_screen = 1;                                             end_stmt(324);
     clear_screen(0, 0, 0);                                                      end_stmt(300);
     locate_cursor(name_row(), drill.base_col - 12, 0, 0, 0, 3);                 end_stmt(301);
     print("NOME ALUNNO:", stay);                                                end_stmt(302);
@@ -60,19 +64,25 @@ void enter_student_name() {
                 if (cond(312, entry_length() == 0)) continue;
                 break;
             }
+            // A full name takes no more characters: Backspace or Enter go on.
+            if (cond(316, entry_length() >= longest_name)) continue;
             str_assign(drill.entry, str_concat(drill.entry, drill.key));        end_stmt(313);
             locate_cursor(name_row(), drill.base_col, 0, 0, 0, 3);              end_stmt(314);
             print(drill.entry);                                                 end_stmt(315);
-            if (cond(316, entry_length() > 20)) break;
         }
 
         print();                                                                end_stmt(317);
         print();                                                                end_stmt(318);
         print(" CONFERMI ? [S/N] ", stay);                                      end_stmt(319);
+        // Only keys pressed once the question stands answer it.
+        do {
+            str_assign(drill.reply, inkey());                                   end_stmt(325);
+        } while (!cond(326, drill.reply->length == 0));
         for (;;) {
             wait_key(drill.reply);                                              end_stmt(320);
             if (cond(321, key_is(drill.reply, "S"))) {
                 str_assign(drill.student_name, drill.entry);                    end_stmt(322);
+                drill.exit_restores_screen = 0;                                 end_stmt(327);
                 return;
             }
             if (cond(323, key_is(drill.reply, "N"))) break;

@@ -6,6 +6,7 @@
 #   - start-up time to the first frame, over ten starts spread over a wall-clock second,
 #   - key-to-frame latency end to end (median and 95th percentile) on the reading screen,
 #   - CPU use of the idle program waiting for a key on the reading screen (30 s),
+#   - CPU use at each waiting screen of an exercise (scripts/bench_waits.sh),
 #   - peak resident memory of the program after all of the above.
 # The program runs under a private X server (Xvfb) and is driven with real key events.
 # Usage: scripts/bench.sh [--all]   (--all also runs every benchmark program in full)
@@ -21,7 +22,7 @@ idle_seconds=30
 bash scripts/install-deps.sh test
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target micrometro bench_frame_builder \
-  bench_reading_redraw frame_probe screen_text
+  bench_reading_redraw frame_probe screen_text window_text box_text send_wm_delete
 if [ "${1:-}" = "--all" ]; then
   cmake --build "$dir" -j "$(nproc)"
 fi
@@ -166,3 +167,8 @@ row "idle CPU waiting for a key, over $idle_seconds s" "$idle_cpu % of a core" "
 row "peak resident memory (VmHWM)" "$((peak_kib / 1024)) MiB"
 row "start-up to first frame, median of $starts starts (maximum)" \
   "$startup_median ms ($startup_max ms)" "< 1500 ms" "$(verdict "$startup_max" 1500)"
+
+echo
+echo "CPU while the program waits for a key, at each waiting screen:"
+echo
+bash scripts/bench_waits.sh "$dir"

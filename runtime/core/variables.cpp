@@ -132,8 +132,8 @@ void dimension_array(array_descriptor* array, int64_t upper, uint32_t element_si
         return;
     }
     if (upper < -1) {
-        // A negative element count cannot be stored.
-        raise_error(9);
+        // A negative element count asks for more storage than there is.
+        raise_error(257);
         return;
     }
     uint64_t count = static_cast<uint64_t>(upper) + 1;

@@ -57,10 +57,15 @@ void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint3
                                        : 0.0f;
     int32_t major = x_major ? px1 : py1;
     float minor = float(x_major ? py1 : px1);
+    // Over some thousands of pixels the running sum drifts past the end point; the end
+    // points lie in the view, so holding the minor coordinate between them keeps every
+    // write on the page. Shorter lines never drift that far and are unchanged.
+    const int32_t minor_first = x_major ? std::min(py1, py2) : std::min(px1, px2);
+    const int32_t minor_last = x_major ? std::max(py1, py2) : std::max(px1, px2);
     for (int32_t i = 0; i < count; ++i) {
         pattern = std::rotl(pattern, 1);
         if (pattern & 1) {
-            const int32_t minor_pixel = round_half_away(minor);
+            const int32_t minor_pixel = std::clamp(round_half_away(minor), minor_first, minor_last);
             if (x_major)
                 write_pixel(*page, major, minor_pixel, colour);
             else

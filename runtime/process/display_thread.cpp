@@ -4,6 +4,7 @@
 // here, through exit_path.
 #include "runtime/process/startup.h"
 
+#include "runtime/core/bios_ticks.h"
 #include "runtime/core/legacy_memory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
@@ -23,12 +24,8 @@ void sleep_ms(int ms) {
 
 // Ticks since midnight at 18.2 per second, low three bytes at 0x46C.
 void update_tick_count() {
-    constexpr int64_t day_ms = 86400000;
-    const int64_t since_midnight =
-        ((int64_t(ms_clock()) - time_base.clock_at_start + time_base.day_ms_at_start) % day_ms +
-         day_ms) %
-        day_ms;
-    const auto ticks = uint32_t(double(since_midnight) * 0.0182);
+    const uint32_t ticks =
+        bios_tick_count(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
     for (int i = 0; i < 3; ++i)
         legacy_memory_store(BIOS_TICKS + i, uint8_t(ticks >> (8 * i)), std::memory_order_relaxed);
 }

@@ -12,13 +12,23 @@ constexpr int32_t CLEAR_ALL = 0;
 constexpr int32_t CLEAR_GRAPHICS = 1;
 constexpr int32_t CLEAR_TEXT_VIEWPORT = 2;
 
+// One axis of the cursor under a window. A view one pixel wide (or high) gives that axis a
+// scale of 0: every window point then lies on the view's one pixel, and the window's
+// middle stands for them all instead of a division by zero.
+float window_cursor(float offset, float view_extent, float scale, float window_1, float window_2) {
+    if (scale == 0) return (window_1 + window_2) / 2;
+    return offset + view_extent / scale / 2;
+}
+
 // The graphics cursor goes to the middle of the view (in window units under a window).
 void reset_graphics_cursor(image_record* page) {
     const float view_width = float(page->view_x2 - page->view_x1 + 1);
     const float view_height = float(page->view_y2 - page->view_y1 + 1);
     if (page->coord_mode == 2) {
-        page->gfx_x = page->offset_x + view_width / page->scale_x / 2;
-        page->gfx_y = page->offset_y + view_height / page->scale_y / 2;
+        page->gfx_x = window_cursor(page->offset_x, view_width, page->scale_x, page->window_x1,
+                                    page->window_x2);
+        page->gfx_y = window_cursor(page->offset_y, view_height, page->scale_y, page->window_y1,
+                                    page->window_y2);
     } else {
         page->gfx_x = view_width / 2;
         page->gfx_y = view_height / 2;

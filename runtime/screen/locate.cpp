@@ -116,3 +116,13 @@ void set_text_viewport(int32_t top, int32_t bottom, int32_t given) {
     page->cursor_x = 1;
     page->hold_cursor = 0;
 }
+
+int32_t cursor_row() {
+    if (error_is_pending() || write_page == nullptr) return 0;
+    return write_page->cursor_y;
+}
+
+int32_t cursor_column() {
+    if (error_is_pending() || write_page == nullptr) return 0;
+    return write_page->cursor_x;
+}

@@ -50,7 +50,9 @@ namespace {
 
 rt_string* blanks_to_column(int32_t n) {
     const image_record* page = write_page;
-    if (n > text_columns(page)) n %= text_columns(page);
+    // A page narrower than one cell has no whole column: every tab goes to column 1.
+    const int32_t columns = text_columns(page);
+    if (n > columns) n = columns > 0 ? n % columns : 1;
     if (n < 1) n = 1;
     int32_t length = n - page->cursor_x;
     bool carriage_return = false;

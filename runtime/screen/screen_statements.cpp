@@ -245,6 +245,8 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
     (void)refresh;
     if (error_is_pending()) return;
     bool mode_given = mask & 1, active_given = mask & 4, visual_given = mask & 8;
+    // Any call but the plain text-mode one leaves the start-up screen, even one that fails.
+    if (screen_untouched && !(mode_given && mode == 0 && mask == 1)) screen_untouched = 0;
     if (active_given && !visual_given) {
         visual_page = active_page;
         visual_given = true;
@@ -277,8 +279,6 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    if (screen_untouched && !(mode_given && mode == 0 && mask == 1)) screen_untouched = 0;
-
     bool page_changes = false;
     if (!mode_changes) {
         if (active_given) {

@@ -17,6 +17,10 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
                    uint32_t mask);
 void clear_screen(int32_t method, uint32_t colour, uint32_t mask);
 void set_text_viewport(int32_t top, int32_t bottom, int32_t given);
+// Where the write page's text cursor stands (row and column from 1); 0 while an error is
+// pending. A routine that draws over the screen for a moment can put the cursor back.
+int32_t cursor_row();
+int32_t cursor_column();
 
 // The control-character switch: while non-zero, codes 7, 9-13 and 28-31 are drawn as
 // glyphs instead of being acted on. Off (0) unless a statement switches it on.

@@ -1,5 +1,7 @@
 #include "runtime/core/variables.h"
 
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
@@ -7,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using variables_test = runtime_test;
 
@@ -118,6 +122,20 @@ TEST_F(variables_test, a_runtime_array_is_unallocated_until_dimensioned) {
     EXPECT_EQ(error_state.pending_error, 10u);
     EXPECT_EQ(array->data, storage);
     EXPECT_EQ(array->element_count, 11u);
+}
+
+TEST_F(variables_test, an_upper_bound_below_minus_one_is_out_of_memory) {
+    array_descriptor* empty = create_runtime_array();
+    dimension_array(empty, -1, 2, false); // no elements: allowed
+    EXPECT_EQ(error_state.pending_error.load(), 0u);
+    EXPECT_EQ(empty->element_count, 0u);
+    EXPECT_EXIT(
+        {
+            headless.echo_to_stderr = true; // the box where the death test sees it
+            dimension_array(create_runtime_array(), -2, 2, false);
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(0), "\\[Critical Error #1\\|Out of memory\\|0\\]");
 }
 
 TEST_F(variables_test, a_fixed_array_cannot_be_dimensioned) {

@@ -3,6 +3,7 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "runtime/core/legacy_memory.h"
+#include "runtime/core/number_text.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/keyboard.h"
@@ -19,7 +20,10 @@
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/test_keys.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -64,6 +68,18 @@ bool sync_with_program(int limit_ms = 1000) {
     return process.event_pending.load() == 0;
 }
 
+// The task of run_on_program_thread and the trap handler that runs it.
+constexpr int TASK_KEY_EVENT = 10; // F10
+std::function<void()> program_task;
+std::atomic<bool> program_task_done{false};
+
+void run_program_task() {
+    const uint32_t mark = temporaries_mark();
+    program_task();
+    free_temporaries_above(mark);
+    program_task_done = true;
+}
+
 void reset_runtime_for_drill() {
     ensure_runtime_state();
     clear_runtime_errors();
@@ -76,9 +92,16 @@ void reset_runtime_for_drill() {
         record.state = 0;
         record.pending = 0;
     }
+    key_event_table[TASK_KEY_EVENT].handler = run_program_task;
+    key_event_table[TASK_KEY_EVENT].state = 1;
     uint8_t character = 0, scan = 0;
     while (key_buffer_take(character, scan)) {
     }
+    // A printer page an earlier scenario composed is not this one's.
+    if (printer.printer_page != 0) free_image(printer.printer_page, 1);
+    printer.printer_page = 0;
+    printer.printer_page_pending = 0;
+    printer.printer_column = 1;
     set_screen_mode(0, 0, 0, 0, 0, 1);
     screen_untouched = 1;
 }
@@ -124,16 +147,57 @@ void settle() {
     sync_with_program();
 }
 
+namespace {
+
+// One character of a test's keys, as the keyboard types it: Enter and Backspace are keys of
+// their own.
+void type_one(char c) {
+    if (c == '\r' || c == '\n')
+        tap_key(platform_key::enter);
+    else if (c == '\b')
+        tap_key(platform_key::backspace);
+    else
+        tap_character(uint8_t(c));
+}
+
+} // namespace
+
 void type_keys(const std::string& keys) {
     for (char c : keys) {
-        if (c == '\r' || c == '\n')
-            tap_key(platform_key::enter);
-        else if (c == '\b')
-            tap_key(platform_key::backspace);
-        else
-            tap_character(uint8_t(c));
+        type_one(c);
         settle();
     }
+}
+
+void type_ahead(const std::string& keys) {
+    // The key buffer holds 15 keys: longer strings go in parts.
+    constexpr size_t buffer_room = 15;
+    for (size_t first = 0; first < keys.size(); first += buffer_room) {
+        for (char c : keys.substr(first, buffer_room))
+            type_one(c);
+        settle();
+    }
+}
+
+void run_on_program_thread(const std::function<void()>& task) {
+    program_task = task;
+    program_task_done = false;
+    tap_key(platform_key::f10);
+    for (int i = 0; i < 2000 && !program_task_done.load(); i++)
+        std::this_thread::sleep_for(1ms);
+    settle();
+}
+
+void set_measurement(int mm, int hundredths) {
+    run_on_program_thread([mm, hundredths] {
+        char measurement[16];
+        std::snprintf(measurement, sizeof measurement, "%d.%02d", mm, hundredths);
+        drill.target_hundredths = int16_t(hundredths);
+        drill.target_value = std::strtof(measurement, nullptr);
+        str_assign(drill.target_text, str_from_single(drill.target_value));
+        drill.setting_mm = float(mm);
+        drill.setting_hundredths = 0;
+    });
 }
 
 void press_special(platform_key key) {

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,18 @@ void stop_drill();
 // Types the characters one by one (press and release), waiting after each until the
 // body has taken it and the screen has settled.
 void type_keys(const std::string& keys);
+// Types the characters without waiting between them (15 at a time, the key buffer's
+// room), then waits for the body to take them all and the screen to settle.
+void type_ahead(const std::string& keys);
 // Presses and releases F1 (or another key without a character).
 void press_special(platform_key key);
+// Runs `task` on the program thread between two of the body's statements (through a key
+// trap the harness keeps on F10), while the body waits for a key; returns once it has run
+// and the screen has settled. The task may read and change drill_state.
+void run_on_program_thread(const std::function<void()>& task);
+// Makes the reading on the screen ask for the measurement mm.hundredths (as if drawn so),
+// with the setting back at its whole millimetres; the next key redraws it.
+void set_measurement(int mm, int hundredths);
 // Waits until the key buffer is empty and the page has stopped changing.
 void settle();
 // The text rows of the write page (row 1 first), read with the 8x8 glyphs.

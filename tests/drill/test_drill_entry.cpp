@@ -1,9 +1,12 @@
 // Scenarios of the title screen, the name entry and the count choice, played through the
 // real key handlers against the real program body.
 #include "drill/drill_state.h"
+#include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,13 +47,73 @@ TEST_F(drill_entry_test, NameIsTypedInUpperCaseAndBackspaceBlanksTheRest) {
               "           NUMERO LETTURE  \xAF - \xAE per diminuire  \xAF + \xAE per aumentare");
 }
 
-TEST_F(drill_entry_test, TwentyFirstCharacterEndsTheNameAndAnExtendedKeyAddsCharacterZero) {
+TEST_F(drill_entry_test, FullNameRefusesFurtherCharactersUntilBackspaceOrEnter) {
     type_keys("x");
-    press_special(platform_key::left);
+    press_special(platform_key::left); // an extended key adds the character 0
     type_keys("12345678901234567890");
-    EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
     ASSERT_EQ(drill.entry->length, 21);
     EXPECT_EQ(drill.entry->data[0], 0);
+    EXPECT_EQ(screen_row(10), ""); // a full name does not end the entry by itself
+    type_keys("abc");
+    EXPECT_EQ(text_of(drill.entry).substr(1), "12345678901234567890");
+    EXPECT_EQ(screen_row(10), "");
+    type_keys("\b"
+              "z");
+    EXPECT_EQ(text_of(drill.entry).substr(1), "1234567890123456789Z");
+    type_keys("\r");
+    EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
+}
+
+TEST_F(drill_entry_test, LongNameKeepsItsFirstTwentyOneCharacters) {
+    type_keys("x"
+              "maria antonietta rossini\r"
+              "s");
+    EXPECT_EQ(text_of(drill.student_name), "MARIA ANTONIETTA ROSS");
+    EXPECT_EQ(screen_row(6),
+              "           NUMERO LETTURE  \xAF - \xAE per diminuire  \xAF + \xAE per aumentare");
+}
+
+TEST_F(drill_entry_test, KeysTypedBeforeTheNameQuestionDoNotAnswerIt) {
+    type_keys("x"
+              "neri");
+    type_ahead("\r"
+               "s"); // "s" is in the key buffer before the question is shown
+    EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
+    EXPECT_EQ(screen_row(6), "");
+    EXPECT_EQ(drill.student_name->length, 0);
+    type_keys("s");
+    EXPECT_EQ(text_of(drill.student_name), "NERI");
+}
+
+TEST_F(drill_entry_test, ExitQuestionAnsweredNoGivesTheNameScreenBack) {
+    struct step {
+        const char* keys;  // typed before F1
+        const char* row_7; // the name row before and after the question
+        const char* after; // typed after "N"
+        int question_row;  // where the name question then stands
+    };
+    // While typing; and after "N" to the name question, with the old name's tail and the
+    // question still on the screen.
+    for (const step& s : {step{"x"
+                               "abc",
+                               "   NOME ALUNNO:ABC", "\r", 10},
+                          step{"n"
+                               "ro",
+                               "   NOME ALUNNO:ROC", "d\r", 10}}) {
+        SCOPED_TRACE(s.keys);
+        type_keys(s.keys);
+        const std::vector<uint8_t> before(write_page->pixels, write_page->pixels + 640 * 350);
+        press_special(platform_key::f1);
+        EXPECT_EQ(screen_row(4), "                       Vuoi VERAMENTE uscire? ([S/N]");
+        type_keys("n");
+        EXPECT_EQ(screen_row(7), s.row_7);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), write_page->pixels));
+        type_keys(s.after); // the text cursor is back where the entry left it
+        EXPECT_EQ(screen_row(s.question_row), " CONFERMI ? [S/N]");
+        EXPECT_EQ(screen_row(s.question_row - 1), "");
+    }
+    type_keys("s");
+    EXPECT_EQ(text_of(drill.student_name), "ROD");
 }
 
 TEST_F(drill_entry_test, AnsweringNoKeepsTheOldNameOnScreenUntilOverwritten) {
@@ -79,15 +142,6 @@ TEST_F(drill_entry_test, CountChoiceWrapsAroundAndConfirmsWithLowerCaseS) {
     type_keys("s");
     EXPECT_EQ(drill.reading_count, 30);
     EXPECT_EQ(screen_row(1).substr(0, 16), "   MISURA N\xF8: 1 ");
-}
-
-TEST_F(drill_entry_test, SAsTwentyFirstNameCharacterConfirmsTenReadingsAtOnce) {
-    type_keys("x"
-              "abcdefghijklmnopqrst"
-              "S"); // the 21st character ends the name
-    type_keys("S"); // confirms the name; key still holds "S"
-    EXPECT_EQ(drill.reading_count, 10);
-    EXPECT_EQ(screen_row(4), "                      PREMI >> C << PER CONFERMARE");
 }
 
 } // namespace

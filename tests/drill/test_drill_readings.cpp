@@ -1,6 +1,8 @@
 // Scenarios of the readings: setting keys, confirmation, verdicts and stored results.
 #include "drill/drill_state.h"
+#include "platform/platform.h"
 #include "runtime/core/variables.h"
+#include "runtime/errors/errors.h"
 #include "tests/drill/drill_harness.h"
 
 #include <gtest/gtest.h>
@@ -114,15 +116,71 @@ TEST_F(drill_readings_test, NoAtTheQuestionReturnsToTheSameSetting) {
     EXPECT_EQ(screen_row(11), question_row);
 }
 
-TEST_F(drill_readings_test, ContinuingWithCSkipsTheNextSettingLoop) {
+TEST_F(drill_readings_test, KeyThatLeavesTheVerdictIsNotTakenByTheNextReading) {
     choose_ten();
     type_keys("-C"
               "S"
-              "c"); // "c" ends the feedback of reading 1
+              "c"); // "c" leaves the verdict of reading 1
     EXPECT_EQ(drill.reading_number, 2.0f);
-    EXPECT_EQ(screen_row(1), ""); // nothing drawn, only the question
-    EXPECT_EQ(screen_row(11), question_row);
-    EXPECT_EQ(text_of(drill.entry), " " + std::to_string(int(drill.setting_mm)));
+    EXPECT_EQ(screen_row(1).substr(0, 16), "   MISURA N\xF8: 2 ");
+    EXPECT_EQ(screen_row(4), "                      PREMI >> C << PER CONFERMARE");
+    EXPECT_EQ(screen_row(11), "");
+    type_keys("S"); // no question stands: an ordinary key of the setting
+    EXPECT_EQ(drill.wrong_count, 1);
+    EXPECT_EQ(drill.right_count, 0.0f);
+    EXPECT_EQ(screen_row(14), "");
+}
+
+TEST_F(drill_readings_test, OneHundredthAwayFromTheMeasurementIsWrong) {
+    choose_ten();
+    struct reading {
+        const char* keys; // from 12.00
+        bool right;
+        const char* verdict_row;
+    };
+    const std::string wrong = std::string(9, ' ') + "*** RISPOSTA ERRATA *** : LA MISURA E' 12.3";
+    const reading readings[] = {
+        {"***", true, "                   ***  RISPOSTA ESATTA !! ***"},
+        {"***+", false, " LA RISPOSTA: 12.31"},
+        {"***-", false, " LA RISPOSTA: 12.29"},
+    };
+    int right = 0, wrong_count = 0;
+    for (const reading& r : readings) {
+        SCOPED_TRACE(r.keys);
+        set_measurement(12, 30);
+        type_keys(std::string(r.keys) + "CS");
+        r.right ? right++ : wrong_count++;
+        EXPECT_EQ(drill.right_count, float(right));
+        EXPECT_EQ(drill.wrong_count, wrong_count);
+        EXPECT_EQ(screen_row(14), r.right ? std::string(r.verdict_row) : wrong + r.verdict_row);
+        type_keys("x");
+    }
+}
+
+TEST_F(drill_readings_test, SettingStaysOnTheDrawnScale) {
+    choose_ten();
+    struct setting_key {
+        int mm, hundredths; // before the key
+        char key;
+        int expected_mm, expected_hundredths;
+    };
+    const setting_key cases[] = {
+        {24, 99, '+', 24, 99}, {24, 90, '*', 24, 90}, {24, 89, '*', 24, 99},
+        {24, 99, '-', 24, 98}, {0, 0, '-', 0, 0},     {0, 5, '/', 0, 5},
+        {0, 10, '/', 0, 0},    {0, 0, '+', 0, 1},     {23, 99, '+', 24, 0},
+    };
+    for (const setting_key& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mm) + "." + std::to_string(c.hundredths) + " " + c.key);
+        run_on_program_thread([&c] {
+            drill.setting_mm = float(c.mm);
+            drill.setting_hundredths = float(c.hundredths);
+        });
+        type_keys(std::string(1, c.key));
+        EXPECT_EQ(drill.setting_mm, float(c.expected_mm));
+        EXPECT_EQ(drill.setting_hundredths, float(c.expected_hundredths));
+    }
+    EXPECT_EQ(error_state.pending_error.load(), 0u); // both ends of the scale draw without an error
+    EXPECT_TRUE(headless.boxes.empty());
 }
 
 TEST_F(drill_readings_test, FiftyWrongReadingsFillIndexesOneToFifty) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Acceptance: the exit question (F1) on the real drill with real keys. From the title, the
 # name entry, a reading and the print question, "N" goes back to the interrupted wait
-# (the screen is not restored; the next key acts there as it would have); "S" shows
+# (the name entry gets its screen back; elsewhere the screen is not restored; the next
+# key acts there as it would have); "S" shows
 # "Press any key to continue" on the last row, and one key then ends the program with
 # status 0 (tried from the title and from a reading). F1 pressed three times asks three
 # times.
@@ -40,14 +41,19 @@ e2e_keys F1 F1 F1
 exit_question "title"
 e2e_keys n n n x
 drill_wait 7 "^   NOME ALUNNO:\$" && e2e_pass "title: \"N\" returns to the title's wait"
-# Name entry: A, B, then F1 and "N", then C: the name goes on as ABC.
+# Name entry: A, B, then F1 and "N": the name screen is back; then C: the name goes on as
+# ABC.
 e2e_keys a b
 drill_wait 7 "NOME ALUNNO:AB\$" || stop "name entry"
 e2e_keys F1
 exit_question "name entry"
-e2e_keys n c Return
-drill_wait 7 "^               ABC\$" 10 "^ CONFERMI \? \[S/N\]" 4 "Vuoi VERAMENTE uscire" &&
-    e2e_pass "name entry: \"N\" returns and the name goes on where it was"
+e2e_keys n
+drill_wait 7 "^   NOME ALUNNO:AB\$" &&
+    e2e_check "name entry: \"N\" gives the name screen back" \
+        test "$(grep -c . "$DRILL_SCREEN")" -eq 1
+e2e_keys c Return
+drill_wait 7 "^   NOME ALUNNO:ABC\$" 10 "^ CONFERMI \? \[S/N\]" 4 "^\$" &&
+    e2e_pass "name entry: the name goes on where it was"
 e2e_keys s
 drill_wait 9 "\[ 10 \]" || stop "no count choice"
 e2e_keys s

@@ -320,7 +320,8 @@ while [ "$keys_sent" -lt "$total_keys" ] && [ $((SECONDS - started)) -lt "$key_s
         batch+=(n)
         type_batch 15
         ;;
-    5) # a setting far off the scale; the dialogs are answered Yes, then the reading ends
+    5) # keys that would drive the setting far off the scale (it stops at its ends; any
+       # dialog is answered Yes), then the reading ends
         batch=(space r o s s i Return s S)
         type_batch 30
         if [ $((RANDOM % 2)) -eq 0 ]; then

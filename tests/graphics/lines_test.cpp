@@ -65,6 +65,21 @@ TEST_F(line_test, MinorCoordinateIsARunningSingleSum) {
     EXPECT_EQ(pixel(2, 110), 0);
 }
 
+TEST_F(line_test, LongLinesEndOnTheirEndPoint) {
+    // Over 2069 columns the running sum of 49 / 2069 from row 4500 drifts past 4549 by more
+    // than half a pixel: the last pixel would land on row 4550.
+    use_page(2070, 4551, 256);
+    set_view(0, 0, 2069, 4549, 0, 0, 3); // row 4550 lies below the view
+    draw_line(0, 4500, 2069, 4549, 9, LINE, 0, ABSOLUTE_WITH_COLOUR);
+    EXPECT_EQ(pixel(2069, 4549), 9);
+    EXPECT_EQ(pixel(2069, 4550), 0);
+    EXPECT_EQ(lit_in(0, 4500, 2069, 4549), 2070);
+    // The same line on a page that ends at row 4549 stays inside its pixels.
+    use_page(2070, 4550, 256);
+    draw_line(0, 4500, 2069, 4549, 9, LINE, 0, ABSOLUTE_WITH_COLOUR);
+    EXPECT_EQ(pixel(2069, 4549), 9);
+}
+
 TEST_F(line_test, ColourDefaultsToTheForegroundAndIsMasked) {
     draw_line(0, 0, 3, 0, 0x1C, LINE, 0, ABSOLUTE_WITH_COLOUR);
     EXPECT_EQ(pixel(0, 0), 0x0C);

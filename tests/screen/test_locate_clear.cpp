@@ -1,10 +1,13 @@
 // Cursor positioning, the text viewport and clearing.
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
+#include "runtime/screen/page_coords.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
 
+#include <cfenv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -313,6 +316,25 @@ TEST_F(clear_test, GraphicsCursorUnderAWindowGoesToTheWindowsMiddle) {
     clear_screen(0, 0, 0);
     EXPECT_FLOAT_EQ(p->gfx_x, -5 + 640.0f / 64 / 2);
     EXPECT_FLOAT_EQ(p->gfx_y, 5 + 350.0f / -35 / 2);
+}
+
+TEST_F(clear_test, WindowOnAViewOnePixelWideKeepsTheCursorInTheWindow) {
+    use_graphics_page();
+    set_window_coords(0, 0, 100, 50, 1);
+    set_view(10, 10, 10, 60, 0, 0, 1); // one pixel wide: the window's x scale is 0
+    ASSERT_EQ(page()->scale_x, 0.0f);
+    for (const char* statement : {"clear", "form feed"}) {
+        SCOPED_TRACE(statement);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (statement[0] == 'c')
+            clear_screen(0, 0, 0);
+        else
+            print("\x0C");
+        EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0); // would be fatal on the program thread
+        EXPECT_EQ(error_state.pending_error.load(), 0u);
+        EXPECT_FLOAT_EQ(page()->gfx_x, 50); // the window's middle: it all maps to one column
+        EXPECT_TRUE(std::isfinite(page()->gfx_y));
+    }
 }
 
 TEST_F(clear_test, TextViewportMethodOnAGraphicsPageFillsItsPixelRows) {

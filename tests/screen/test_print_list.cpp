@@ -157,6 +157,17 @@ TEST_F(print_list_test, TabStringOutOfRangeIsOverflow) {
     }
 }
 
+TEST_F(print_list_test, TabStringOnAPageNarrowerThanACellGoesToColumnOne) {
+    noted_write_page = get_write_page();
+    handle = create_image(4, 16, 256, 1); // 4 pixels: no whole 8-pixel column
+    ASSERT_LT(handle, -1);
+    set_write_page(handle);
+    ASSERT_EQ(text_columns(page()), 0);
+    for (int32_t n : {1, 5, 80})
+        EXPECT_EQ(tab_string(n)->length, 0) << n;
+    EXPECT_EQ(error_state.pending_error.load(), 0u);
+}
+
 TEST_F(print_list_test, TabStringAfterAHeldCursorLandsOnColumnNOfTheNextRow) {
     use_text_page();
     print(std::string(80, 'A'));

@@ -276,6 +276,30 @@ TEST_F(screen_test, screen_untouched_is_cleared_by_other_statements) {
     EXPECT_EQ(screen_untouched, 0);
 }
 
+TEST_F(screen_test, screen_untouched_is_cleared_also_by_a_failing_mode_statement) {
+    struct failing_call {
+        int32_t mode, active, visual;
+        uint32_t mask;
+        uint32_t error;
+    };
+    const failing_call calls[] = {
+        {3, 0, 0, 1, 5},      // no such mode
+        {-1, 0, 0, 1, 258},   // no such image
+        {0, -1, 0, 1 | 4, 5}, // negative active page
+    };
+    screen_mode(0);
+    for (const failing_call& c : calls) {
+        screen_untouched = 1;
+        set_screen_mode(c.mode, 0, c.active, c.visual, 0, c.mask);
+        EXPECT_EQ(error_state.pending_error.load(), c.error) << c.mode;
+        EXPECT_EQ(screen_untouched, 0) << c.mode;
+        clear_runtime_errors();
+    }
+    screen_untouched = 1;
+    screen_mode(0); // the plain text-mode call keeps it
+    EXPECT_EQ(screen_untouched, 1);
+}
+
 TEST_F(screen_test, active_and_visual_pages) {
     screen_mode(9);
     image_record* first = page(0);
