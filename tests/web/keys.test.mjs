@@ -91,9 +91,9 @@ test('keys that are no key for the program give no event', () => {
 
 test('encoding: key id, code point beyond 16 bits, flags', () => {
   const e = encodeKeyEvent(translateKeyEvent(keyEvent({ key: 'F1', code: 'F1', shift: true, states: ['NumLock'] })));
-  assert.deepEqual(e, { down: 1, keyId: keyIds.F1, codePoint: 0, flags: 1 | 16 });
+  assert.deepEqual(e, { down: 1, keyId: keyIds.F1, codePoint: 0, flags: 1 | 16, physical: 0 });
   const emoji = encodeKeyEvent(translateKeyEvent(keyEvent({ key: '😀', code: 'KeyA', ctrl: true, type: 'keyup' })));
-  assert.deepEqual(emoji, { down: 0, keyId: 0, codePoint: 0x1f600, flags: 2 });
+  assert.deepEqual(emoji, { down: 0, keyId: 0, codePoint: 0x1f600, flags: 2, physical: 0 });
   assert.equal(keyIds.F1, 1);
   assert.equal(keyIds.F12, 12);
 });
@@ -108,6 +108,19 @@ test('every press gets its release, with the press\'s own identity', async (t) =
     tracker.handle(keyEvent({ type: 'keyup', key: '=', code: 'Equal' }));
     assert.equal(last().char, '+');
     assert.equal(last().down, false);
+  });
+
+  await t.test('a press and its release name the same physical key, other keys others', () => {
+    const before = sent.length;
+    tracker.handle(keyEvent({ key: 'a', code: 'KeyA' }));
+    tracker.handle(keyEvent({ key: 'b', code: 'KeyB' }));
+    tracker.handle(keyEvent({ type: 'keyup', key: 'A', code: 'KeyA', shift: true }));
+    tracker.handle(keyEvent({ type: 'keyup', key: 'b', code: 'KeyB' }));
+    const [aDown, bDown, aUp, bUp] = sent.slice(before).map((k) => encodeKeyEvent(k));
+    assert.ok(aDown.physical > 0 && bDown.physical > 0);
+    assert.notEqual(aDown.physical, bDown.physical);
+    assert.deepEqual([aUp.physical, aUp.codePoint, aUp.down], [aDown.physical, 97, 0]);
+    assert.equal(bUp.physical, bDown.physical);
   });
 
   await t.test('a release without a press is dropped', () => {

@@ -1,6 +1,10 @@
 // Runs the page's tests: unit tests of its modules under Node.js, then the built site
-// (build-web/site/, made by scripts/build-web.sh) in Debian's Chromium.
+// (build-web/site/, made by scripts/build-web.sh) in Debian's Chromium with the real
+// program, against reference pictures from the headless build (build-web/headless/).
 //   node tests/web/run.mjs
 import './keys.test.mjs';
 import './pdf.test.mjs';
+import './page-text.test.mjs';
 import './site.test.mjs';
+import './drill.test.mjs';
+import './error-box.test.mjs';

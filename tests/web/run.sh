@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the browser version and runs its tests in Debian's Chromium (installed here
-# when missing; Playwright downloads nothing).
-# Usage: tests/web/run.sh
+# Builds the browser version and runs its tests in Debian's Chromium (installed here when
+# missing; Playwright downloads nothing): the site (scripts/build-web.sh), a small program
+# on the same backend that raises the runtime's error box, and the headless build whose
+# program and reference tool draw the desktop's pictures the canvas is compared with.
+# Usage: tests/web/run.sh   (MICROMETRO_JOBS: parallel compile jobs, 2 by default)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+jobs=${MICROMETRO_JOBS:-2}
 
 missing=()
 for p in chromium poppler-utils; do
@@ -19,6 +22,16 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 "${missing[@]}"
 fi
+bash scripts/install-deps.sh
 
 bash scripts/build-web.sh
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+cmake --build build-web/program -j "$jobs" --target web_error_box_program
+# The desktop's pictures: the headless program and the reading-screen tool. Both build
+# folders are kept, so a second run only rebuilds what changed.
+cmake -S . -B build-web/headless -DMICROMETRO_PLATFORM=headless -DCMAKE_BUILD_TYPE=Release \
+  -DMICROMETRO_TESTS=OFF -DMICROMETRO_BENCHMARKS=OFF >/dev/null
+cmake --build build-web/headless -j "$jobs" --target micrometro web_reading_reference
+
+rm -rf build-web/test-output
 exec node tests/web/run.mjs

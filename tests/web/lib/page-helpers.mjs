@@ -1,6 +1,7 @@
 // Helpers for driving the page in Chromium: opening the site until the program shows
-// its first frame, reading the canvas's pixels, pressing keys (real ones, or events
-// shaped like another keyboard layout's) and waiting for the picture to change.
+// its first frame, reading the canvas's pixels and text, pressing keys (real ones, or
+// events shaped like another keyboard layout's) and waiting for the picture to change.
+import { screenRows } from './screen-text.mjs';
 
 // Opens the site and waits until the page is cross-origin isolated and the program has
 // drawn a frame. Returns the number of times the main document was loaded.
@@ -59,6 +60,42 @@ export async function pressKey(page, key) {
   const before = await frameCount(page);
   await page.keyboard.press(key);
   await waitForNewFrame(page, before);
+}
+
+// Waits until the canvas shows a screen whose text (rows joined by newlines) passes
+// `accept` and has not changed for `quietMs`; returns its picture and text rows.
+export async function settledScreen(page, accept, { quietMs = 400, timeout = 20_000 } = {}) {
+  const deadline = Date.now() + timeout;
+  let rows = [];
+  for (;;) {
+    const frames = await frameCount(page);
+    const image = await readCanvas(page);
+    rows = screenRows(image);
+    if (accept(rows.join('\n'))) {
+      await page.waitForTimeout(quietMs);
+      if ((await frameCount(page)) === frames) return { ...image, rows };
+      continue;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`the screen did not show what was awaited; it shows:\n${rows.join('\n')}`);
+    }
+    await waitForNewFrame(page, frames, { timeout: 250 }).catch(() => {});
+  }
+}
+
+// Dispatches a keydown and a keyup shaped like a key of another layout on the canvas,
+// with Shift pressed around it when `shiftKey` is set (as a real keyboard sends it).
+export async function typeLayoutKey(page, init) {
+  await page.evaluate((init) => {
+    const canvas = document.getElementById('screen');
+    const send = (type, fields) =>
+      canvas.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, ...fields }));
+    const shift = { key: 'Shift', code: 'ShiftLeft' };
+    if (init.shiftKey) send('keydown', { ...shift, shiftKey: true });
+    send('keydown', init);
+    send('keyup', init);
+    if (init.shiftKey) send('keyup', { ...shift, shiftKey: false });
+  }, init);
 }
 
 // Dispatches a keydown and keyup shaped like a key of another layout (for example an
