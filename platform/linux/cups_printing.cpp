@@ -185,7 +185,7 @@ platform_print_result platform_print_page(const platform_page_image& page, const
         return failed(std::string("no print server at ") + cupsServer() + ": " + last_cups_error());
     httpSetTimeout(job.http, REPLY_TIMEOUT_SECONDS, nullptr, nullptr);
     job.dest = cupsGetNamedDest(job.http, nullptr, nullptr);
-    if (job.dest == nullptr) return failed("no default printer");
+    if (job.dest == nullptr) return failed("no default printer (" + last_cups_error() + ")");
     const std::string queue = job.dest->name != nullptr ? job.dest->name : "";
     job.info = cupsCopyDestInfo(job.http, job.dest);
     if (job.info == nullptr)

@@ -5,11 +5,13 @@
 // connection locked: they make no Xlib calls and only queue what the event loop below
 // then hands to the runtime.
 #include "platform/glut/glut_window.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_keys.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -50,6 +52,51 @@ struct x11_window_record {
     bool keys_down[256] = {};    // by keycode, to tell a held key's repeats
 };
 x11_window_record x11;
+
+// Set by the termination signals (logout, shutdown, Ctrl+C in a terminal); the event loop
+// turns it into a close request, so that the program ends through its own exit path.
+std::atomic<bool> termination_asked{false};
+
+void on_termination_signal(int) {
+    termination_asked = true;
+    if (x11.frame_ready_signal >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(x11.frame_ready_signal, &one, sizeof one);
+    }
+}
+
+void install_termination_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_termination_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal_number, &action, nullptr);
+}
+
+// The window's connection is gone: the runtime ends through its exit path.
+void window_connection_lost() {
+    const platform_window_handlers& handlers = glut_handlers();
+    if (handlers.close_requested != nullptr) handlers.close_requested();
+}
+
+// A maximised window keeps its size under some window managers whatever is asked of it:
+// the maximised state is taken away first, through the window manager's own protocol.
+void leave_maximised_state() {
+    if (x11.display == nullptr || x11_connection_lost()) return;
+    const Window window = glXGetCurrentDrawable();
+    if (window == None) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0; // remove
+    event.xclient.data.l[1] = long(XInternAtom(x11.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(x11.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // from an application
+    XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
 
 constexpr unsigned EVENT_RING = 256;
 queued_event event_ring[EVENT_RING];
@@ -192,8 +239,12 @@ platform_window_status platform_window_open(const platform_window_spec& spec,
     const platform_window_status status = glut_open_window(spec, handlers);
     if (status != platform_window_status::opened) return status;
     x11.display = glXGetCurrentDisplay();
-    if (x11.display != nullptr) install_hooks(x11.display);
+    if (x11.display != nullptr) {
+        install_hooks(x11.display);
+        x11_watch_window_connection(x11.display, window_connection_lost);
+    }
     x11.frame_ready_signal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    install_termination_signals();
     return status;
 }
 
@@ -201,6 +252,8 @@ void platform_window_run() {
     for (;;) {
         glutMainLoopEvent();
         hand_over_events();
+        if (termination_asked.exchange(false) && glut_handlers().close_requested != nullptr)
+            glut_handlers().close_requested();
         if (x11.display == nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         else
@@ -215,6 +268,7 @@ void platform_window_frame_ready() {
 }
 
 void platform_window_resize(int32_t width, int32_t height) {
+    leave_maximised_state();
     glut_resize(width, height);
 }
 

@@ -1,5 +1,6 @@
 // The keyboard's lock toggles (Xkb indicators) and held modifier keys (the server's key
 // map), read on a connection of our own so that any thread may ask.
+#include "platform/linux/x11_connection.h"
 #include "platform/platform.h"
 
 #include <X11/XKBlib.h>
@@ -27,6 +28,7 @@ Display* open_connection() {
         connection.tried = true;
         connection.display = XOpenDisplay(nullptr);
         if (connection.display != nullptr) {
+            x11_watch_connection(connection.display);
             // Indicator names the server does not know stay None and read as off.
             connection.caps_lock = XInternAtom(connection.display, "Caps Lock", True);
             connection.num_lock = XInternAtom(connection.display, "Num Lock", True);
@@ -64,7 +66,7 @@ platform_keyboard_state platform_read_keyboard() {
     std::lock_guard<std::mutex> guard(keyboard_connection_lock);
     platform_keyboard_state snapshot;
     Display* display = open_connection();
-    if (display == nullptr) return snapshot;
+    if (display == nullptr || x11_connection_lost()) return snapshot;
     follow_mapping_changes(display);
 
     snapshot.caps_lock_on = indicator_on(display, connection.caps_lock);

@@ -1,6 +1,7 @@
 // A modal message box of our own in plain Xlib. Each box opens its own connection, so it
 // can be shown from any thread without touching the window library's connection. Without
 // a display it writes caption and text to standard error and takes the safe answer.
+#include "platform/linux/x11_connection.h"
 #include "platform/platform.h"
 
 #include <X11/Xatom.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,13 @@ platform_message_box_answer run_box(box_window& box, platform_message_box_button
     Atom protocols = XInternAtom(box.display, "WM_PROTOCOLS", False);
     Atom delete_window = XInternAtom(box.display, "WM_DELETE_WINDOW", False);
     for (;;) {
+        // A lost server answers nothing more: the safe answer, and the box is gone with it.
+        if (x11_connection_lost()) return safe;
+        if (XPending(box.display) == 0) {
+            pollfd connection = {ConnectionNumber(box.display), POLLIN, 0};
+            poll(&connection, 1, 100);
+            continue;
+        }
         XEvent event;
         XNextEvent(box.display, &event);
         switch (event.type) {
@@ -316,7 +325,8 @@ platform_message_box_answer platform_message_box(const char* caption, const char
         buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
 
     box_window box;
-    box.display = XOpenDisplay(nullptr);
+    box.display = x11_connection_lost() ? nullptr : XOpenDisplay(nullptr);
+    if (box.display != nullptr) x11_watch_connection(box.display);
     if (box.display == nullptr) {
         std::fprintf(stderr, "%s\n%s\n", caption, text);
         std::fflush(stderr);
@@ -336,6 +346,7 @@ platform_message_box_answer platform_message_box(const char* caption, const char
     layout_box(box, buttons);
     create_box_window(box, caption);
     platform_message_box_answer answer = run_box(box, buttons);
+    if (x11_connection_lost()) return answer; // nothing left to free on the server
 
     XFreeGC(box.display, box.gc);
     XDestroyWindow(box.display, box.window);

@@ -3,6 +3,7 @@
 // where to draw it.
 #include "runtime/display/presentation.h"
 
+#include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/keyboard.h"
 
@@ -10,10 +11,31 @@ presentation_record presentation;
 
 namespace {
 
-// A windowed window is put back to the frame's size whenever it differs.
+// A window size asked for and not reported back within this time was refused.
+constexpr int32_t RESIZE_ANSWER_MS = 1000;
+constexpr int32_t REFUSALS_BEFORE_GIVING_UP = 2;
+
+// A windowed window is put back to the frame's size whenever it differs, unless the
+// window system keeps refusing that size.
 void reshape_window_to(int32_t width, int32_t height) {
+    presentation_record& p = presentation;
+    const bool same_request = width == p.requested_width && height == p.requested_height;
+    if (!same_request) p.refused_resizes = 0;
+    if (same_request && p.refused_resizes >= REFUSALS_BEFORE_GIVING_UP) return;
     platform_window_resize(width, height);
-    presentation.reshape_pending = 1;
+    p.reshape_pending = 1;
+    p.requested_width = width;
+    p.requested_height = height;
+    p.request_time_ms = ms_clock();
+}
+
+// A request the window system has not answered in time counts as refused.
+void notice_unanswered_resize() {
+    presentation_record& p = presentation;
+    if (p.reshape_pending == 0 || ms_clock() - p.request_time_ms < RESIZE_ANSWER_MS) return;
+    p.reshape_pending = 0;
+    ++p.refused_resizes;
+    p.window_reshaped = 1; // draw again, now fitted into the size the window kept
 }
 
 // A scaled window keeps the frame's proportions after the user resized it.
@@ -62,8 +84,16 @@ void apply_full_screen_request() {
 
 platform_frame_placement current_placement() {
     const presentation_record& p = presentation;
+    // A window that kept another size than the frame's (no request of ours on its way)
+    // shows the frame fitted and centred, as the proportional full screen does, rather
+    // than a small picture in a corner.
+    const bool kept_other_size =
+        p.full_screen_mode == 0 && p.full_screen_request == -1 && p.resize_mode == 0 &&
+        p.reshape_pending == 0 && p.refused_resizes > 0 &&
+        (p.window_width != p.render_width || p.window_height != p.render_height);
     return map_frame_to_window(p.render_width, p.render_height, p.window_width, p.window_height,
-                               p.full_screen_mode, p.full_screen_smooth, p.resize_mode);
+                               kept_other_size ? 2 : p.full_screen_mode, p.full_screen_smooth,
+                               p.resize_mode);
 }
 
 // While the user has paused the program the window keeps its picture: no newer frame is
@@ -132,6 +162,7 @@ void draw_window() {
     presentation_record& p = presentation;
     if (p.drawing) return;
     p.drawing = true;
+    notice_unanswered_resize();
     if ((keyboard.program_paused.load() & 1) != 0) {
         redraw_while_paused();
         p.drawing = false;
@@ -167,10 +198,17 @@ void draw_window() {
 }
 
 void window_resized(int32_t width, int32_t height) {
-    presentation.window_width = width;
-    presentation.window_height = height;
-    presentation.reshape_pending = 0;
-    presentation.window_reshaped = 1;
+    presentation_record& p = presentation;
+    if (p.reshape_pending != 0) {
+        if (width == p.requested_width && height == p.requested_height)
+            p.refused_resizes = 0;
+        else
+            ++p.refused_resizes;
+    }
+    p.window_width = width;
+    p.window_height = height;
+    p.reshape_pending = 0;
+    p.window_reshaped = 1;
 }
 
 void window_exposed() {

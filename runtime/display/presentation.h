@@ -27,6 +27,13 @@ struct presentation_record {
     int64_t last_rendered_frame = 0;
     int32_t last_frame_width = 0; // frame size of the previous windowed draw
     int32_t last_frame_height = 0;
+    // The last size asked of the window, when, and how often in a row the window system
+    // kept another size (a maximised window under some window managers): after two
+    // refusals the same size is not asked for again, and the frame is shown scaled to fit.
+    int32_t requested_width = 0;
+    int32_t requested_height = 0;
+    int32_t request_time_ms = 0;
+    int32_t refused_resizes = 0;
     bool picture_shown = false; // the window holds a frame it can draw again
     bool drawing = false;
 };

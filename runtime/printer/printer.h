@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 struct printer_record {
     int32_t printer_page = 0;                     // image handle, 0 until the first printer output
@@ -19,6 +20,10 @@ struct printer_record {
 };
 extern printer_record printer;
 
+// The title the printer's jobs carry ("Document" until the program sets one); any thread.
+void set_printer_job_title(const std::string& title);
+std::string printer_job_title();
+
 // Start values; the page image itself is left to the image table.
 void reset_printer();
 // Connects the screen's text output to the printer's rules (start-up).
@@ -26,7 +31,11 @@ void install_printer_output();
 
 void printer_print_string(rt_string* s, int32_t end_line);
 void printer_next_zone();
+// Copies the page for the printing thread and returns at once (see print_queue.h).
 void send_printer_page(int32_t handle);
+// The exit flush: sends a pending page and waits at most `limit_ms` for every page to be
+// handed to the printing service. True when nothing was left unsent.
+bool flush_printer_at_exit(int limit_ms);
 void printer_idle_flush();
 
 // Seconds of printer silence after which the idle flush sends the page.

@@ -206,6 +206,7 @@ void reset_printer() {
     printer.printer_column = 1;
     printer.printer_width = 80;
     printer.printer_list_active = 0;
+    set_printer_job_title("Document");
 }
 
 void install_printer_output() {

@@ -1,23 +1,30 @@
 // Sending the printer page: the 8-bit page turned into 32-bit colour words through its
-// palette and handed to the platform's printing service, and the display thread's check
-// for ten seconds of printer silence.
+// palette and queued for the printing thread, and the display thread's check for ten
+// seconds of printer silence.
 #include "runtime/printer/printer.h"
 
 #include "platform/platform.h"
 #include "runtime/core/random_time.h"
 #include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
+#include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer_internal.h"
 #include "runtime/screen/image.h"
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t PAPER = 15;
+
+// The job title, set by the program thread and read where pages are sent.
+std::mutex job_title_lock;
+std::string job_title = "Document";
 
 // A negative handle must be a live image; a page number selects that screen page.
 // Does not look at a pending error: the exit flush must still send while one is shown.
@@ -60,6 +67,21 @@ void clear_printer_page(image_record& page) {
 
 } // namespace
 
+void set_printer_job_title(const std::string& title) {
+    std::lock_guard<std::mutex> guard(job_title_lock);
+    job_title = title;
+}
+
+std::string printer_job_title() {
+    std::lock_guard<std::mutex> guard(job_title_lock);
+    return job_title;
+}
+
+bool flush_printer_at_exit(int limit_ms) {
+    if (printer.printer_page_pending != 0) send_printer_page(printer.printer_page);
+    return wait_for_printing(limit_ms);
+}
+
 void send_printer_page(int32_t handle) {
     image_record* page = image_for_sending(handle);
     if (page == nullptr) {
@@ -67,14 +89,12 @@ void send_printer_page(int32_t handle) {
         return;
     }
     try {
-        std::vector<uint32_t> words;
-        if (!page_colour_words(*page, words)) return;
-        platform_page_image image;
-        image.pixels = words.data();
-        image.width = page->width;
-        image.height = page->height;
-        // No printer is not an error: the page is simply not printed.
-        platform_print_page(image, "Document");
+        queued_page copy;
+        if (!page_colour_words(*page, copy.words)) return;
+        copy.width = page->width;
+        copy.height = page->height;
+        copy.title = printer_job_title();
+        queue_page_for_printing(std::move(copy));
     } catch (const std::bad_alloc&) {
         // No storage for the copy: nothing is printed.
     }

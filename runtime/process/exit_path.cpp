@@ -9,6 +9,12 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+constexpr int EXIT_PRINT_LIMIT_MS = 15000;
+
+} // namespace
+
 void window_close_hook() {
     process.close_requests.fetch_or(1);
 }
@@ -19,6 +25,7 @@ void exit_path() {
     process.event_pending = 1;
     while (process.threads_finished.load() != 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    if (printer.printer_page_pending != 0) send_printer_page(printer.printer_page);
+    // A pending page goes out; a stalled printing service holds the end for 15 s at most.
+    flush_printer_at_exit(EXIT_PRINT_LIMIT_MS);
     platform_exit_process(process.exit_code);
 }

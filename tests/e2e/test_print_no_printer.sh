@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Without a printer the program behaves as with one: with a server that has no
 # destination, and with no server at all, the page is composed and "sent" after ten
-# seconds of silence, nothing is printed, no message appears, the program ends normally,
-# and the attempt returns at once.
+# seconds of silence, nothing is printed, no message box appears (one line on standard
+# error says why the page was not printed), the program ends normally, and the attempt
+# returns at once.
 # Usage: test_print_no_printer.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 BUILD_DIR="$2"
@@ -21,6 +22,11 @@ check_quiet() {
     fi
     read -r _ _ send_ms result <<<"$lines"
     [ "$result" = none ] || fail "$label: the printing service answered '$result'"
+    if [ "$(grep -c '^micrometro: a page was not printed: ' "$WORK_DIR/body.err")" -eq 1 ]; then
+        pass "$label: one line on standard error: $(grep '^micrometro:' "$WORK_DIR/body.err")"
+    else
+        fail "$label: standard error was '$(cat "$WORK_DIR/body.err")'"
+    fi
     if awk -v ms="$send_ms" 'BEGIN { exit !(ms < 1000) }'; then
         pass "$label: nothing to print, answered in $send_ms ms"
     else

@@ -18,7 +18,7 @@ TEST_F(printer_test, the_idle_flush_sends_after_ten_seconds_of_silence) {
             lprint("REPORT LINE " + std::to_string(n));
         pretend_silence(c.seconds);
         printer_idle_flush();
-        EXPECT_EQ(headless.printed_pages.size(), c.sent ? 1u : 0u) << c.seconds << " s";
+        EXPECT_EQ(sent_pages().size(), c.sent ? 1u : 0u) << c.seconds << " s";
         EXPECT_EQ(printer.printer_page_pending.load(), c.sent ? 0 : 1) << c.seconds << " s";
     }
 }
@@ -29,15 +29,15 @@ TEST_F(printer_test, a_flushed_page_holds_the_report_and_the_page_starts_afresh)
     lprint("OPEN", true);
     pretend_silence(11);
     printer_idle_flush();
-    ASSERT_EQ(headless.printed_pages.size(), 1u);
-    EXPECT_EQ(headless.printed_pages[0].width, PAGE_WIDTH);
-    EXPECT_EQ(headless.printed_pages[0].height, PAGE_HEIGHT);
-    ink_at sent = sent_page_ink(headless.printed_pages[0].pixels);
+    ASSERT_EQ(sent_pages().size(), 1u);
+    EXPECT_EQ(sent_pages()[0].width, PAGE_WIDTH);
+    EXPECT_EQ(sent_pages()[0].height, PAGE_HEIGHT);
+    ink_at sent = sent_page_ink(sent_pages()[0].pixels);
     EXPECT_EQ(row_text(sent, 1), "REPORT LINE 1");
     EXPECT_EQ(row_text(sent, 12), "REPORT LINE 12");
     EXPECT_EQ(row_text(sent, 13), "OPEN");
     // Black on white and nothing else.
-    for (uint32_t word : headless.printed_pages[0].pixels)
+    for (uint32_t word : sent_pages()[0].pixels)
         ASSERT_TRUE(word == BLACK || word == WHITE);
     // The page is clean, its cursor home, and a new line starts at column 1.
     EXPECT_EQ(row_text(live_page_ink(), 1), "");
@@ -47,11 +47,11 @@ TEST_F(printer_test, a_flushed_page_holds_the_report_and_the_page_starts_afresh)
     lprint("NEW");
     pretend_silence(20);
     printer_idle_flush();
-    ASSERT_EQ(headless.printed_pages.size(), 2u);
-    EXPECT_EQ(row_text(sent_page_ink(headless.printed_pages[1].pixels), 1), "NEW");
+    ASSERT_EQ(sent_pages().size(), 2u);
+    EXPECT_EQ(row_text(sent_page_ink(sent_pages()[1].pixels), 1), "NEW");
     // Nothing pending any more: later passes send nothing.
     printer_idle_flush();
-    EXPECT_EQ(headless.printed_pages.size(), 2u);
+    EXPECT_EQ(sent_pages().size(), 2u);
 }
 
 TEST_F(printer_test, nothing_pending_means_nothing_sent) {
@@ -59,7 +59,7 @@ TEST_F(printer_test, nothing_pending_means_nothing_sent) {
     printer.printer_page_pending = 0;
     pretend_silence(30);
     printer_idle_flush();
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
 }
 
 TEST_F(printer_test, the_idle_flush_leaves_a_busy_print_statement_alone) {
@@ -67,12 +67,12 @@ TEST_F(printer_test, the_idle_flush_leaves_a_busy_print_statement_alone) {
     pretend_silence(30);
     printer.printer_busy = 1;
     printer_idle_flush();
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
     EXPECT_EQ(printer.printer_flush_active.load(), 0);
     EXPECT_EQ(printer.printer_page_pending.load(), 1);
     printer.printer_busy = 0;
     printer_idle_flush();
-    EXPECT_EQ(headless.printed_pages.size(), 1u);
+    EXPECT_EQ(sent_pages().size(), 1u);
 }
 
 TEST_F(printer_test, flushes_and_statements_running_together_lose_no_line) {
@@ -92,7 +92,7 @@ TEST_F(printer_test, flushes_and_statements_running_together_lose_no_line) {
     pretend_silence(20);
     printer_idle_flush();
     std::vector<std::string> lines;
-    for (const headless_printed_page& printed : headless.printed_pages) {
+    for (const headless_printed_page& printed : sent_pages()) {
         const std::vector<uint32_t>& page = printed.pixels;
         ink_at ink = sent_page_ink(page);
         for (int row = 1; row <= 60; ++row) {
@@ -111,17 +111,17 @@ TEST_F(printer_test, pages_go_out_through_their_palette) {
     page->pixels[0] = 4;
     page->pixels[1] = 14;
     send_printer_page(printer.printer_page);
-    ASSERT_EQ(headless.printed_pages.size(), 1u);
-    EXPECT_EQ(headless.printed_pages[0].pixels[0], page->palette[4]);
-    EXPECT_EQ(headless.printed_pages[0].pixels[1], page->palette[14]);
-    EXPECT_EQ(headless.printed_pages[0].pixels[2], WHITE);
+    ASSERT_EQ(sent_pages().size(), 1u);
+    EXPECT_EQ(sent_pages()[0].pixels[0], page->palette[4]);
+    EXPECT_EQ(sent_pages()[0].pixels[1], page->palette[14]);
+    EXPECT_EQ(sent_pages()[0].pixels[2], WHITE);
     EXPECT_FALSE(error_is_pending());
 }
 
 TEST_F(printer_test, an_invalid_handle_is_error_258_and_prints_nothing) {
     send_printer_page(-4000);
     EXPECT_EQ(error_state.pending_error.load(), 258u);
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
     clear_runtime_errors();
 }
 
@@ -134,7 +134,7 @@ TEST_F(printer_test, without_a_printer_everything_behaves_the_same_silently) {
     printer_idle_flush();
     EXPECT_EQ(printer.printer_page_pending.load(), 0);
     EXPECT_EQ(row_text(live_page_ink(), 1), "");
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
     EXPECT_FALSE(error_is_pending());
 }
 
@@ -142,7 +142,7 @@ TEST_F(printer_test, the_exit_flush_sends_even_while_an_error_is_shown) {
     lprint("LAST WORDS");
     raise_error(5);
     send_printer_page(printer.printer_page);
-    EXPECT_EQ(headless.printed_pages.size(), 1u);
+    EXPECT_EQ(sent_pages().size(), 1u);
     EXPECT_EQ(error_state.pending_error.load(), 5u);
     clear_runtime_errors();
 }
@@ -151,7 +151,7 @@ TEST_F(printer_test, an_error_dialog_does_not_make_the_idle_flush_send_early) {
     lprint("JUST PRINTED");
     raise_error(5); // the program thread's error dialog is open
     printer_idle_flush();
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
     EXPECT_EQ(printer.printer_page_pending.load(), 1);
     clear_runtime_errors();
 }

@@ -29,7 +29,7 @@ TEST_F(printer_test, first_output_makes_a_white_640x960_page_with_black_8x16_tex
     EXPECT_EQ(page->cursor_x, 1);
     EXPECT_EQ(printer.printer_page_pending.load(), 1);
     EXPECT_NEAR(printer.last_printer_output.load(), timer_seconds(0.001, true), 1.0);
-    EXPECT_TRUE(headless.printed_pages.empty());
+    EXPECT_TRUE(sent_pages().empty());
 }
 
 TEST_F(printer_test, the_page_is_made_once_and_kept) {
@@ -97,8 +97,8 @@ TEST_F(printer_test, a_form_feed_sends_the_page_and_starts_a_clean_one) {
     lprint("FIRST");
     lprint("ON\x0c"
            "AFTER");
-    ASSERT_EQ(headless.printed_pages.size(), 1u);
-    ink_at sent = sent_page_ink(headless.printed_pages[0].pixels);
+    ASSERT_EQ(sent_pages().size(), 1u);
+    ink_at sent = sent_page_ink(sent_pages()[0].pixels);
     EXPECT_EQ(row_text(sent, 1), "FIRST");
     EXPECT_EQ(row_text(sent, 2), "ON");
     EXPECT_EQ(row_text(live_page_ink(), 1), "AFTER");
@@ -108,7 +108,7 @@ TEST_F(printer_test, a_form_feed_sends_the_page_and_starts_a_clean_one) {
 
 TEST_F(printer_test, a_form_feed_at_the_end_leaves_nothing_pending) {
     lprint("ONLY\x0c", true);
-    EXPECT_EQ(headless.printed_pages.size(), 1u);
+    EXPECT_EQ(sent_pages().size(), 1u);
     EXPECT_EQ(printer.printer_page_pending.load(), 0);
     EXPECT_EQ(printer.printer_column, 1);
     EXPECT_EQ(printer_record()->cursor_x, 1);
@@ -118,16 +118,16 @@ TEST_F(printer_test, a_form_feed_at_the_end_leaves_nothing_pending) {
 TEST_F(printer_test, sixty_lines_fill_one_page_and_the_61st_starts_the_next) {
     for (int n = 1; n <= 60; ++n)
         lprint(line_number(n));
-    ASSERT_EQ(headless.printed_pages.size(), 1u) << "the 60th line end sends the page";
+    ASSERT_EQ(sent_pages().size(), 1u) << "the 60th line end sends the page";
     EXPECT_EQ(printer.printer_page_pending.load(), 0);
-    ink_at sent = sent_page_ink(headless.printed_pages[0].pixels);
+    ink_at sent = sent_page_ink(sent_pages()[0].pixels);
     EXPECT_EQ(row_text(sent, 1), "LINE 1");
     EXPECT_EQ(row_text(sent, 60), "LINE 60");
     lprint(line_number(61));
     EXPECT_EQ(row_text(live_page_ink(), 1), "LINE 61");
     EXPECT_EQ(row_text(live_page_ink(), 2), "");
     EXPECT_EQ(printer.printer_page_pending.load(), 1);
-    EXPECT_EQ(headless.printed_pages.size(), 1u);
+    EXPECT_EQ(sent_pages().size(), 1u);
 }
 
 TEST_F(printer_test, text_after_a_page_break_inside_one_statement_stays_pending) {
@@ -135,7 +135,7 @@ TEST_F(printer_test, text_after_a_page_break_inside_one_statement_stays_pending)
         lprint(line_number(n));
     // Row 60 ends in a wrap; the rest of the same item lands on the fresh page.
     lprint(std::string(80, 'W') + "TAIL");
-    ASSERT_EQ(headless.printed_pages.size(), 1u);
+    ASSERT_EQ(sent_pages().size(), 1u);
     EXPECT_EQ(row_text(live_page_ink(), 1), "TAIL");
     EXPECT_EQ(printer.printer_page_pending.load(), 1);
 }

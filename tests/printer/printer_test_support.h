@@ -7,6 +7,7 @@
 #include "runtime/core/random_time.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
+#include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/font.h"
@@ -54,6 +55,13 @@ inline std::string row_text(const ink_at& ink, int row) {
     return text;
 }
 
+// The pages the printing thread has handed to the (headless) printer, once it has sent
+// everything queued so far.
+inline std::vector<headless_printed_page>& sent_pages() {
+    wait_for_printing(10000);
+    return headless.printed_pages;
+}
+
 inline ink_at sent_page_ink(const std::vector<uint32_t>& words) {
     return [&words](int x, int y) { return words[size_t(y) * PAGE_WIDTH + size_t(x)] != WHITE; };
 }
@@ -99,6 +107,7 @@ class printer_test : public runtime_test {
         }
         printer.printer_column = 1;
         printer.printer_page_pending = 0;
+        wait_for_printing(10000); // nothing of an earlier test still on its way
         headless.printed_pages.clear();
         screen_page = get_write_page();
     }
