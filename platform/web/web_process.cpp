@@ -5,9 +5,23 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 
+#include <chrono>
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Wall-clock milliseconds when start-up asked for the executable's path: the last thing it
+// does before it waits for the next second. The benchmark tells that wait from the
+// loading time with it.
+std::atomic<double> start_up_wall_ms{0};
+
+} // namespace
 
 std::string platform_executable_path() {
+    start_up_wall_ms = double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
     return std::string();
 }
 
@@ -33,4 +47,19 @@ void platform_exit_process(int status) {
     int32_t never = 0;
     for (;;)
         emscripten_futex_wait(&never, 0, 1e9);
+}
+
+extern "C" {
+
+// Where the heap ends (bytes from the start of memory): the program's memory in use, with
+// its thread stacks, as far as it ever reached. The memory is fixed in size, so this is
+// what the benchmark shows against it.
+EMSCRIPTEN_KEEPALIVE uint32_t web_memory_high_water() {
+    return uint32_t(reinterpret_cast<uintptr_t>(sbrk(0)));
+}
+
+// See start_up_wall_ms; 0 before start-up got there.
+EMSCRIPTEN_KEEPALIVE double web_start_up_wall_ms() {
+    return start_up_wall_ms.load();
+}
 }

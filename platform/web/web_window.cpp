@@ -115,23 +115,29 @@ platform_window_status platform_window_open(const platform_window_spec& spec,
     return platform_window_status::opened;
 }
 
+// The page keeps its picture (nothing is ever exposed), so `draw` is only needed when a
+// frame is ready or the size changed: the window thread sleeps until then or until input
+// comes, instead of waking at every frame period. A slow fallback draw covers a notice
+// that could ever be lost.
 void platform_window_run() {
     using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(window.spec.frame_period_ms);
+    constexpr auto fallback = std::chrono::milliseconds(500);
     clock::time_point next_draw = clock::now();
     while (!web_program_ended.load()) {
         const int32_t seen = window.wake_word.load();
+        bool draw = window.frame_ready.exchange(false);
         // A size asked for is granted at once: the canvas takes each frame's size.
         if (window.resize_pending && window.handlers.resized != nullptr) {
             window.resize_pending = false;
             window.handlers.resized(window.width, window.height);
+            draw = true;
         }
         hand_over_input();
         const clock::time_point now = clock::now();
-        if (window.frame_ready.exchange(false) || now >= next_draw) {
-            if (window.handlers.draw != nullptr && !web_program_ended.load())
-                window.handlers.draw();
-            next_draw = now + period;
+        if ((draw || now >= next_draw) && window.handlers.draw != nullptr &&
+            !web_program_ended.load()) {
+            window.handlers.draw();
+            next_draw = now + fallback;
         }
         web_free_delivered_pages();
         const auto wait = std::chrono::duration<double, std::milli>(next_draw - clock::now());

@@ -1,16 +1,27 @@
-// Prints figures for the built site in Chromium: its size (gzip), page load to the
-// first frame (with the isolation headers, and without them including the service
-// worker's reload), key press to changed picture, and the browser's CPU while idle.
-//   node tests/web/bench.mjs
+// Prints figures for the built site (build-web/site/) with the real program in Chromium:
+//  - the site's size, raw and gzip;
+//  - page load to the title picture, over fresh browsers, with the isolation headers and
+//    without them (the service worker's reload included); and the same less the
+//    start-up's deliberate wait for the next wall-clock second;
+//  - key to changed picture on a reading screen ("+" and "-"), median and 95th percentile;
+//  - CPU of all of Chromium's processes with the program idle at the title, over 10 s;
+//  - the program's memory in use after a printed report, against its fixed size;
+//  - the machine's load average before and after.
+//   node tests/web/bench.mjs      (BENCH_RUNS fresh browsers per load figure, 5;
+//                                  BENCH_KEYS timed keys, 100)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { launchBrowser } from './lib/browser.mjs';
-import { frameCount, openSite } from './lib/page-helpers.mjs';
+import { openSite, settledScreen } from './lib/page-helpers.mjs';
+import { siteFolder } from './lib/site.mjs';
 import { startStaticServer } from './lib/static-server.mjs';
 
-const site = new URL('../../build-web/site/', import.meta.url).pathname;
 const runs = Number(process.env.BENCH_RUNS ?? 5);
+const keys = Number(process.env.BENCH_KEYS ?? 100);
+const titleShown = (s) => s.includes('PER  TERMINARE PREMERE  F1');
+const loadAverage = () => readFileSync('/proc/loadavg', 'latin1').split(' ').slice(0, 3).join(' ');
+const loadBefore = loadAverage();
 
 function files(folder) {
   return readdirSync(folder).flatMap((name) => {
@@ -24,60 +35,65 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-const sizes = files(site).map((f) => [statSync(f).size, gzipSync(readFileSync(f), { level: 9 }).length]);
-const total = sizes.reduce((a, [raw, gz]) => [a[0] + raw, a[1] + gz], [0, 0]);
-console.log(`site: ${(total[0] / 1024).toFixed(1)} kB, ${(total[1] / 1024).toFixed(1)} kB gzip`);
+const ms = (value) => `${value.toFixed(0)} ms`;
+const figures = [];
+const report = (name, value, target = '') => {
+  figures.push([name, value, target]);
+  console.log(`${name}: ${value}${target ? ` (target ${target})` : ''}`);
+};
 
-async function loadTimes(isolation) {
-  const server = await startStaticServer(site, { isolation });
-  const times = [];
-  const inPage = [];
-  for (let i = 0; i < runs; ++i) {
-    const browser = await launchBrowser();
+// ---- Size ----
+const sizes = files(siteFolder).map((f) => [statSync(f).size, gzipSync(readFileSync(f), { level: 9 }).length]);
+const total = sizes.reduce((a, [raw, gz]) => [a[0] + raw, a[1] + gz], [0, 0]);
+report('site size', `${(total[0] / 1024).toFixed(0)} kB, ${(total[1] / 1024).toFixed(0)} kB gzip`, '<= 600 kB gzip');
+
+// ---- Load to title ----
+// The title's frame is the last one before the screen settles; its time comes from the
+// page (ms since the navigation start of the document that runs the program). Start-up
+// waits for the next wall-clock second: the wait runs from the moment start-up got there
+// (the program tells it) to the last whole second before the title.
+async function loadToTitle(server) {
+  const browser = await launchBrowser();
+  try {
     const page = await browser.context.newPage();
-    const start = Date.now();
+    const goto = Date.now();
     await openSite(page, server.url);
-    times.push(Date.now() - start);
-    // From the start of the (last) navigation to the first frame, as the page saw it.
-    inPage.push(await page.evaluate(() => performance.getEntriesByName('first-frame')[0].startTime));
+    await settledScreen(page, titleShown, { quietMs: 200 });
+    const times = await page.evaluate(() => ({
+      origin: performance.timeOrigin,
+      waitFrom: window.micrometroProgram._web_start_up_wall_ms(),
+      title: Number(document.getElementById('screen').dataset.lastFrameAt),
+    }));
+    const titleWall = times.origin + times.title;
+    const secondBoundary = Math.floor(titleWall / 1000) * 1000;
+    const wait = Math.max(0, secondBoundary - times.waitFrom);
+    return { fromGoto: titleWall - goto, fromNavigation: times.title, withoutWait: times.title - wait };
+  } finally {
     await browser.close();
   }
-  await server.close();
-  return { times, inPage };
 }
 
 for (const isolation of [true, false]) {
-  const { times: t, inPage } = await loadTimes(isolation);
-  console.log(
-    `load to first frame, ${isolation ? 'isolation headers' : 'no headers (with the reload)'}:` +
-      ` median ${percentile(t, 50)} ms, max ${Math.max(...t)} ms from goto;` +
-      ` ${percentile(inPage, 50).toFixed(0)} ms from the page's (last) navigation (${runs} fresh browsers)`,
-  );
+  const server = await startStaticServer(siteFolder, { isolation });
+  const results = [];
+  for (let i = 0; i < runs; ++i) results.push(await loadToTitle(server));
+  await server.close();
+  const how = isolation ? 'isolation headers' : 'no headers, with the reload';
+  const median = (key) => percentile(results.map((r) => r[key]), 50);
+  const max = (key) => Math.max(...results.map((r) => r[key]));
+  report(`load to title, ${how}, from the page's navigation (median, max of ${runs})`, `${ms(median('fromNavigation'))}, ${ms(max('fromNavigation'))}`);
+  report(`load to title, ${how}, less the wait for the next second (median, max)`, `${ms(median('withoutWait'))}, ${ms(max('withoutWait'))}`, '<= 1500 ms');
+  report(`load to title, ${how}, from the request (median)`, ms(median('fromGoto')));
 }
 
-// Key to picture: from the keydown in the page to the frame that shows it.
-const server = await startStaticServer(site, { isolation: true });
+// ---- Idle CPU, key to picture, memory: one browser ----
+const server = await startStaticServer(siteFolder, { isolation: true });
 const browser = await launchBrowser();
 const page = await browser.context.newPage();
 await openSite(page, server.url);
-const delays = [];
-for (let i = 0; i < 40; ++i) {
-  const before = await frameCount(page);
-  const ms = await page.evaluate(async (before) => {
-    const canvas = document.getElementById('screen');
-    const start = performance.now();
-    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', bubbles: true, cancelable: true }));
-    while (Number(canvas.dataset.frames) <= before) await new Promise((r) => setTimeout(r, 0));
-    const shown = performance.now() - start;
-    canvas.dispatchEvent(new KeyboardEvent('keyup', { key: 'a', code: 'KeyA', bubbles: true, cancelable: true }));
-    return shown;
-  }, before);
-  delays.push(ms);
-  await page.waitForTimeout(20);
-}
-console.log(`key to frame (stand-in program): median ${percentile(delays, 50).toFixed(1)} ms, 95th percentile ${percentile(delays, 95).toFixed(1)} ms`);
+await settledScreen(page, titleShown);
 
-// Idle CPU: all of Chromium's processes over 10 s with the program waiting for a key.
+// Idle CPU: all of Chromium's processes (clock ticks of 10 ms) over 10 s at the title.
 function chromiumTicks() {
   let ticks = 0;
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -93,9 +109,64 @@ function chromiumTicks() {
   return ticks;
 }
 await page.waitForTimeout(1000);
-const t0 = chromiumTicks();
+const ticksBefore = chromiumTicks();
 await page.waitForTimeout(10_000);
-const ticksPerSecond = 100;
-console.log(`browser CPU idle over 10 s: ${((chromiumTicks() - t0) / ticksPerSecond / 10 * 100).toFixed(1)}% of a core`);
+report('browser CPU idle at the title over 10 s', `${(((chromiumTicks() - ticksBefore) / 100 / 10) * 100).toFixed(1)}% of a core`, '<= 3%');
+
+// Key to picture on a reading screen: from the keydown in the page to the first frame
+// drawn after it (the frame counter's change, seen at once by a MutationObserver).
+await page.keyboard.press('x');
+for (const key of ['a', 'Enter', 's', 's']) {
+  await page.waitForTimeout(150);
+  await page.keyboard.press(key);
+}
+await settledScreen(page, (s) => s.includes('MISURA DA IMPOSTARE:'));
+const delays = [];
+for (let i = 0; i < keys; ++i) {
+  const key = i % 2 === 0 ? '+' : '-';
+  delays.push(
+    await page.evaluate(async (key) => {
+      const canvas = document.getElementById('screen');
+      const changed = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          resolve(performance.now());
+        });
+        observer.observe(canvas, { attributes: true, attributeFilter: ['data-frames'] });
+      });
+      const init = { key, code: key === '+' ? 'NumpadAdd' : 'NumpadSubtract', bubbles: true, cancelable: true };
+      const start = performance.now();
+      canvas.dispatchEvent(new KeyboardEvent('keydown', init));
+      canvas.dispatchEvent(new KeyboardEvent('keyup', init));
+      return (await changed) - start;
+    }, key),
+  );
+  // The redraw ends before the next key.
+  await settledScreen(page, (s) => s.includes('MISURA DA IMPOSTARE:'), { quietMs: 60 });
+}
+report(
+  `key to changed picture, reading screen (median, 95th percentile of ${keys})`,
+  `${delays.length ? percentile(delays, 50).toFixed(1) : '-'} ms, ${percentile(delays, 95).toFixed(1)} ms`,
+  'median <= 17 ms',
+);
+
+// Memory: after ten readings, their statistics and a printed report.
+for (let reading = 0; reading < 10; ++reading) {
+  for (const key of ['c', 's', 'x']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(120);
+  }
+}
+await settledScreen(page, (s) => s.includes('STAMPARE I RISULTATI?'));
+await page.keyboard.press('s');
+await page.waitForSelector('#printed-pages li', { timeout: 40_000 });
+await page.waitForTimeout(500);
+const memory = await page.evaluate(() => ({
+  used: window.micrometroProgram._web_memory_high_water(),
+  size: window.micrometroProgram.HEAPU8.length,
+}));
+report('program memory in use after a printed report', `${(memory.used / 2 ** 20).toFixed(1)} MiB of ${(memory.size / 2 ** 20).toFixed(0)} MiB`);
 await browser.close();
 await server.close();
+
+report('machine load average (1, 5, 15 min) before, after', `${loadBefore}; ${loadAverage()}`);

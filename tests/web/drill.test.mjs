@@ -262,7 +262,7 @@ describe('the drill in the browser', { timeout: 600_000 }, () => {
     assert.equal(await page.locator('#printed-pages li').count(), 1);
     await page.click('#restart');
     await page.waitForFunction(
-      () => document.body.dataset.state === 'running' && Number(document.getElementById('screen').dataset.frames) > 0,
+      () => document.body?.dataset.state === 'running' && Number(document.getElementById('screen')?.dataset.frames) > 0,
       null,
       { timeout: 30_000 },
     );

@@ -45,6 +45,8 @@ async function start() {
   }
   page.setStatus('loading', 'Caricamento…');
   const module = createProgramBridge(page);
+  // Also reachable from the console and the benchmark (its exported functions).
+  window.micrometroProgram = module;
   module.print = (text) => console.log(text);
   module.printErr = (text) => console.warn(text);
   module.onAbort = () => page.showFailure('Il programma si è fermato per un errore.');

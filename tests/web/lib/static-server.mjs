@@ -1,6 +1,8 @@
 // A plain static file server for the browser tests: serves one folder on 127.0.0.1 at a
-// free port. By default it sends no special headers, like a school's web space; with
-// isolation on it adds the cross-origin isolation headers a configured server would send.
+// free port. By default it sends no special headers, like a school's web space or
+// `python3 -m http.server` (a type and a modification time, which browsers may cache by);
+// with isolation on it adds the cross-origin isolation headers a configured server would
+// send.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
@@ -45,7 +47,7 @@ export async function startStaticServer(folder, { isolation = false } = {}) {
       const body = await readFile(file);
       const headers = {
         'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Last-Modified': (await stat(file)).mtime.toUTCString(),
       };
       if (isolation) {
         headers['Cross-Origin-Opener-Policy'] = 'same-origin';
