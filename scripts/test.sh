@@ -14,3 +14,7 @@ bash scripts/build.sh build-asan -DMICROMETRO_PLATFORM=headless -DMICROMETRO_SAN
     -DMICROMETRO_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)")
 bash scripts/tsan.sh build-tsan
+# The browser version: the site built with emscripten, then its tests in headless Chromium
+# against the desktop's pictures from a headless build (tests/web/run.sh; the build folders
+# under build-web/ are kept, so later runs rebuild only what changed).
+MICROMETRO_JOBS="$(nproc)" bash tests/web/run.sh
