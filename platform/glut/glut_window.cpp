@@ -16,6 +16,10 @@
 
 namespace {
 
+// Without a timer, the longest the event loop sleeps before it lets the runtime look at
+// the window again (a size asked for and never granted is noticed so).
+constexpr long long IDLE_DRAW_MS = 250;
+
 struct glut_window_record {
     platform_window_handlers handlers;
     int32_t frame_period_ms = 16;
@@ -218,8 +222,11 @@ platform_window_status glut_open_window(const platform_window_spec& spec,
         alert(reinterpret_cast<const char*>(glewGetErrorString(glew_status)));
 
     glutDisplayFunc(display_callback);
-    window.timer_due_ms = glut_now_ms() + 8;
-    glutTimerFunc(8, timer_callback, 0);
+    // A backend that is woken for each new frame asks for no timer (period 0).
+    if (spec.frame_period_ms > 0) {
+        window.timer_due_ms = glut_now_ms() + 8;
+        glutTimerFunc(8, timer_callback, 0);
+    }
     glutMouseFunc(mouse_callback);
     glutMotionFunc(motion_callback);
     glutPassiveMotionFunc(motion_callback);
@@ -233,6 +240,7 @@ const platform_window_handlers& glut_handlers() {
 }
 
 long long glut_timer_due_ms() {
+    if (window.frame_period_ms <= 0) return glut_now_ms() + IDLE_DRAW_MS;
     return window.timer_due_ms;
 }
 

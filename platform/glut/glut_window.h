@@ -6,7 +6,8 @@
 #include "platform/platform.h"
 
 // Opens the window and registers the drawing, reshape and timer callbacks; the handlers
-// are called from inside the window library's event processing.
+// are called from inside the window library's event processing. With a frame period of 0
+// no timer is registered: the backend asks for every draw itself.
 platform_window_status glut_open_window(const platform_window_spec& spec,
                                         const platform_window_handlers& handlers);
 const platform_window_handlers& glut_handlers();

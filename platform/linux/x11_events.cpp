@@ -215,17 +215,18 @@ void hand_over_events() {
     }
 }
 
-// Sleeps until the window system sends something, a new frame is ready or the window timer
-// is due, at most a frame period; a short sleep when the timer is overdue, so a late timer
-// is no busy loop.
+// Sleeps until the window system sends something or a new frame is ready, at most a
+// quarter of a second.
 void wait_for_window_work() {
     if (XPending(x11.display) > 0) return; // also sends what the callbacks asked for
     const auto until_timer = int(glut_timer_due_ms() - glut_now_ms());
     pollfd sources[2] = {{ConnectionNumber(x11.display), POLLIN, 0},
                          {x11.frame_ready_signal, POLLIN, 0}};
     const int count = x11.frame_ready_signal >= 0 ? 2 : 1;
-    if (poll(sources, nfds_t(count), std::clamp(until_timer, 1, 16)) > 0 && count == 2 &&
-        (sources[1].revents & POLLIN) != 0) {
+    const int ready = poll(sources, nfds_t(count), std::clamp(until_timer, 1, 250));
+    if (ready == 0) {
+        glut_request_draw(); // nothing happened for a while: the runtime looks anyway
+    } else if (ready > 0 && count == 2 && (sources[1].revents & POLLIN) != 0) {
         uint64_t frames = 0;
         [[maybe_unused]] const ssize_t got = read(x11.frame_ready_signal, &frames, sizeof frames);
         glut_request_draw();
@@ -236,7 +237,11 @@ void wait_for_window_work() {
 
 platform_window_status platform_window_open(const platform_window_spec& spec,
                                             const platform_window_handlers& handlers) {
-    const platform_window_status status = glut_open_window(spec, handlers);
+    // Drawing follows the frames: the display thread signals each new one (see
+    // platform_window_frame_ready), so no 60 Hz timer wakes the idle program.
+    platform_window_spec glut_spec = spec;
+    glut_spec.frame_period_ms = 0;
+    const platform_window_status status = glut_open_window(glut_spec, handlers);
     if (status != platform_window_status::opened) return status;
     x11.display = glXGetCurrentDisplay();
     if (x11.display != nullptr) {

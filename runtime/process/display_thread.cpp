@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr unsigned LOCK_SYNC_PASSES = 8;
+
 void sleep_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -51,6 +53,7 @@ void display_pass_work(bool build_pass) {
 
 void display_thread_entry() {
     bool parity = false;
+    unsigned pass = 0;
     for (;;) {
         if (process.close_requests.load() != 0 && process.exit_intercept.load() == 0) exit_path();
         update_tick_count();
@@ -80,6 +83,9 @@ void display_thread_entry() {
         else if (frame_handshake.auto_display.load() != 0)
             build_frame();
         frames.retrace_active = 0;
-        if (!parity && frames.external_command_running.load() == 0) sync_lock_keys();
+        // The lock toggles are asked of the system (a round trip to the X server) about
+        // eight times a second: often enough for a lock key, cheap for an idle program.
+        if (++pass % LOCK_SYNC_PASSES == 0 && frames.external_command_running.load() == 0)
+            sync_lock_keys();
     }
 }
