@@ -51,9 +51,11 @@ void timer_thread_entry() {
         }
         // With no timer armed (the drill never arms one) a slower poll keeps the idle
         // program off the processor; a timer armed meanwhile starts at most 50 ms late,
-        // and a stop is noticed as late. While paused the table belongs to the program
-        // thread, which may be moving it.
-        const int period_ms = process.timer_pause == 0 && any_timer_armed() ? 1 : 50;
+        // and a stop is noticed as late. A pause is answered and ended at the fast poll
+        // (while paused the table belongs to the program thread, which may be moving it,
+        // so it is not looked at).
+        const bool paused = process.timer_pause != 0;
+        const int period_ms = paused || any_timer_armed() ? 1 : 50;
         std::this_thread::sleep_for(std::chrono::milliseconds(period_ms));
         if (process.stop_requested) {
             process.threads_finished.fetch_or(2);
