@@ -151,7 +151,7 @@ long double based_value(const uint8_t* text, int32_t length) {
             if (bits_per_digit == 3 && digit == 1) digit_limit = 22; // 1 + 21 x 3 = 64 bits
         }
         if (++significant > digit_limit) {
-            raise_error(6);
+            raise_error(ERROR_OVERFLOW);
             return 0;
         }
         pattern = (pattern << bits_per_digit) | uint64_t(digit);

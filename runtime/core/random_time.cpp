@@ -60,7 +60,7 @@ double timer_seconds_at(uint32_t day_ms, double step, bool step_given) {
     double scale = 18.2; // ticks per second
     if (step_given) {
         if (!(step > 0.0)) {
-            raise_error(5);
+            raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return 0.0;
         }
         scale = 1.0 / step;

@@ -50,7 +50,7 @@ rt_string* take_descriptor() {
     if (supply.slab == nullptr || supply.slab_used == DESCRIPTOR_SLAB_SIZE) {
         // Slabs are never given back: descriptors are recycled through the free stack.
         void* slab = string_memory_alloc(sizeof(rt_string) * DESCRIPTOR_SLAB_SIZE);
-        if (slab == nullptr) string_storage_failure(508);
+        if (slab == nullptr) string_storage_failure(ERROR_STRING_DESCRIPTORS_FULL);
         std::memset(slab, 0, sizeof(rt_string) * DESCRIPTOR_SLAB_SIZE);
         supply.slab = static_cast<rt_string*>(slab);
         supply.slab_used = 0;
@@ -63,7 +63,7 @@ void release_descriptor(rt_string* s) {
     if (supply.free_count == supply.free_capacity) {
         uint32_t capacity = std::max<uint32_t>(supply.free_capacity * 2, 1);
         void* grown = string_memory_realloc(supply.free_stack, sizeof(rt_string*) * capacity);
-        if (grown == nullptr) string_storage_failure(508);
+        if (grown == nullptr) string_storage_failure(ERROR_STRING_DESCRIPTORS_FULL);
         supply.free_stack = static_cast<rt_string**>(grown);
         supply.free_capacity = capacity;
     }
@@ -111,7 +111,7 @@ void list_as_temporary(rt_string* s) {
     if (temps.count >= temps.capacity) {
         uint32_t capacity = std::max<uint32_t>(temps.capacity * 2, 2);
         void* grown = string_memory_realloc(temps.slots, sizeof(rt_string*) * capacity);
-        if (grown == nullptr) string_storage_failure(511);
+        if (grown == nullptr) string_storage_failure(ERROR_TEMPORARY_LIST_FULL);
         temps.slots = static_cast<rt_string**>(grown);
         temps.capacity = capacity;
     }
@@ -145,7 +145,7 @@ rt_string* str_new(int32_t length, bool temporary) {
     s->length = length;
     s->data = string_pool.base + string_pool.used;
     string_pool.used += need;
-    area_list_append(string_pool.list, s, 510);
+    area_list_append(string_pool.list, s, ERROR_STRING_POOL_LIST_FULL);
     if (temporary) list_as_temporary(s);
     return s;
 }
@@ -160,11 +160,11 @@ rt_string* str_new_in_data_block(int32_t length, bool temporary) {
     s->data = data_block_base() + block_used;
     s->in_data_block = 1;
     block_used += static_cast<uint32_t>(length);
-    area_list_append(data_block_list, s, 509);
+    area_list_append(data_block_list, s, ERROR_DATA_BLOCK_LIST_FULL);
     if (temporary) {
         list_as_temporary(s);
     } else {
-        add_block_descriptor(s, 514);
+        add_block_descriptor(s, ERROR_DATA_BLOCK_STRING_OVERLAP);
     }
     return s;
 }
@@ -194,7 +194,7 @@ rt_string* str_over_memory(uint8_t* address, int32_t length, bool temporary) {
     if (temporary) {
         list_as_temporary(s);
     } else if (inside) {
-        add_block_descriptor(s, 515);
+        add_block_descriptor(s, ERROR_DATA_BLOCK_VIEW_OVERLAP);
     }
     return s;
 }
@@ -266,22 +266,23 @@ static void init_area_list(string_list& list, int32_t error_number) {
 void init_string_storage() {
     if (string_pool.base != nullptr) return; // built once per process
     string_pool.base = static_cast<uint8_t*>(string_memory_alloc(POOL_START_SIZE));
-    if (string_pool.base == nullptr) string_storage_failure(512);
+    if (string_pool.base == nullptr) string_storage_failure(ERROR_STRING_POOL_FULL);
     string_pool.size = POOL_START_SIZE;
     string_pool.used = 0;
-    init_area_list(string_pool.list, 510);
-    init_area_list(data_block_list, 509);
+    init_area_list(string_pool.list, ERROR_STRING_POOL_LIST_FULL);
+    init_area_list(data_block_list, ERROR_DATA_BLOCK_LIST_FULL);
 
     temporary_list.slots = static_cast<rt_string**>(
         string_memory_alloc(sizeof(rt_string*) * TEMPORARY_LIST_START_CAPACITY));
-    if (temporary_list.slots == nullptr) string_storage_failure(511);
+    if (temporary_list.slots == nullptr) string_storage_failure(ERROR_TEMPORARY_LIST_FULL);
     temporary_list.slots[0] = nullptr;
     temporary_list.count = 1;
     temporary_list.capacity = TEMPORARY_LIST_START_CAPACITY;
 
     descriptor_supply.free_stack = static_cast<rt_string**>(
         string_memory_alloc(sizeof(rt_string*) * FREE_STACK_START_CAPACITY));
-    if (descriptor_supply.free_stack == nullptr) string_storage_failure(508);
+    if (descriptor_supply.free_stack == nullptr)
+        string_storage_failure(ERROR_STRING_DESCRIPTORS_FULL);
     descriptor_supply.free_count = 0;
     descriptor_supply.free_capacity = FREE_STACK_START_CAPACITY;
 

@@ -28,7 +28,7 @@ void pool_compact(uint64_t need) {
     // Grow to need + twice the old size, so that compaction stays rare.
     uint64_t new_size = need + 2 * pool.size;
     auto* grown = static_cast<uint8_t*>(string_memory_alloc(static_cast<size_t>(new_size)));
-    if (grown == nullptr) string_storage_failure(512);
+    if (grown == nullptr) string_storage_failure(ERROR_STRING_POOL_FULL);
     if (pool.used > 0) std::memcpy(grown, pool.base, static_cast<size_t>(pool.used));
     for (uint32_t i = 0; i < list.count; ++i) {
         rt_string* s = list.slots[i];
@@ -50,5 +50,5 @@ void data_block_compact(uint32_t need) {
         store_block_descriptor(s);
         block_used += static_cast<uint32_t>(s->length);
     }
-    if (block_top < static_cast<uint64_t>(need) + block_used) string_storage_failure(513);
+    if (block_top < static_cast<uint64_t>(need) + block_used) string_storage_failure(ERROR_DATA_BLOCK_FULL);
 }

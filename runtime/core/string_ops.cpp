@@ -147,7 +147,7 @@ rt_string* str_space(int32_t n) {
 rt_string* str_chr(int32_t code) {
     if (error_is_pending()) return empty_result();
     if (code < 0 || code > 255) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return empty_result();
     }
     rt_string* one = str_new(1, true);
@@ -158,7 +158,7 @@ rt_string* str_chr(int32_t code) {
 int32_t str_asc(rt_string* s) {
     if (error_is_pending()) return 0;
     if (s->length == 0) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
     return s->data[0];

@@ -2,6 +2,7 @@
 // the two character areas with their lists, and the temporary list.
 #pragma once
 
+#include "runtime/core/error_numbers.h"
 #include "runtime/core/rt_string.h"
 
 #include <cstddef>

@@ -52,7 +52,7 @@ void fill_with_empty_strings(array_descriptor* array) {
 void init_scratch_arena() {
     if (scratch.size != 0) return; // built once per process
     void* block = std::malloc(SCRATCH_START_SIZE);
-    if (block == nullptr) raise_error(504);
+    if (block == nullptr) raise_error(ERROR_SCRATCH_MEMORY_FULL);
     scratch.position = reinterpret_cast<uintptr_t>(block);
     scratch.size = SCRATCH_START_SIZE;
     scratch.end = scratch.position + SCRATCH_START_SIZE;
@@ -70,7 +70,7 @@ void* scratch_alloc(uint64_t size) {
     uint64_t new_size = rounded + 2 * scratch.size;
     void* block = std::malloc(static_cast<size_t>(new_size));
     if (block == nullptr) {
-        raise_error(504);
+        raise_error(ERROR_SCRATCH_MEMORY_FULL);
         std::abort(); // 504 ends the process; never hand out a null variable
     }
     auto start = reinterpret_cast<uintptr_t>(block);
@@ -87,7 +87,7 @@ scratch_arena_info_record scratch_arena_info() {
 
 uint64_t check_index(uint64_t offset, uint64_t count) {
     if (offset < count) return offset;
-    raise_error(9);
+    raise_error(ERROR_SUBSCRIPT_OUT_OF_RANGE);
     return 0;
 }
 
@@ -128,18 +128,18 @@ void dimension_array(array_descriptor* array, int64_t upper, uint32_t element_si
                      bool string_elements) {
     if (error_is_pending()) return;
     if ((array->flags & ARRAY_FIXED) != 0 || (array->flags & ARRAY_ALLOCATED) != 0) {
-        raise_error(10);
+        raise_error(ERROR_DUPLICATE_DEFINITION);
         return;
     }
     if (upper < -1) {
         // A negative element count asks for more storage than there is.
-        raise_error(257);
+        raise_error(ERROR_OUT_OF_MEMORY);
         return;
     }
     uint64_t count = static_cast<uint64_t>(upper) + 1;
     void* storage = count == 0 ? std::calloc(1, 1) : std::calloc(count, element_size);
     if (storage == nullptr) {
-        raise_error(257);
+        raise_error(ERROR_OUT_OF_MEMORY);
         return;
     }
     array->lower_bound = 0;

@@ -84,7 +84,7 @@ void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
     if (error_is_pending()) return;
     image_record* page = read_page;
     if (page == nullptr || page->is_text || page->pixels == nullptr) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (mask & GET_FIRST_RELATIVE) {
@@ -106,7 +106,7 @@ void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
     if (py1 > py2) std::swap(py1, py2);
     const bool off_page_allowed = mask & GET_OFF_PAGE_COLOUR;
     if (!off_page_allowed && (px1 < 0 || py1 < 0 || px2 >= page->width || py2 >= page->height)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     const uint32_t bits = page->bits_per_pixel;
@@ -114,7 +114,7 @@ void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
     const int64_t width_word = block_width_word(bits, w);
     if (!block_layout_known(bits) || width_word > MAX_BLOCK_WORD || h > MAX_BLOCK_WORD ||
         view == nullptr || view->data == nullptr || view_bytes(view) < block_bytes(bits, w, h)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
 
@@ -143,7 +143,7 @@ void put_block(float x, float y, array_view_record* view, int32_t action, uint32
     if (page == nullptr || page->is_text || page->pixels == nullptr || view == nullptr ||
         view->data == nullptr || view_bytes(view) <= 3 || action < PUT_DEFAULT_XOR ||
         action > PUT_XOR) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (mask & PUT_RELATIVE) {
@@ -159,17 +159,17 @@ void put_block(float x, float y, array_view_record* view, int32_t action, uint32
     const int64_t h = read_block_word(view->data + 2);
     if (!block_layout_known(bits) || (bits == 2 && width_word % 2 != 0) ||
         (bits == 8 && width_word % 8 != 0)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     const int64_t w = bits == 2 ? width_word / 2 : bits == 8 ? width_word / 8 : width_word;
     const bool clip = mask & PUT_CLIP;
     if (!clip && (px < 0 || py < 0 || px + w - 1 >= page->width || py + h - 1 >= page->height)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (view_bytes(view) < block_bytes(bits, w, h)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
 

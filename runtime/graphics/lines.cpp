@@ -98,7 +98,7 @@ void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t 
     if (error_is_pending()) return;
     image_record* page = write_page;
     if (page == nullptr || page->is_text || kind < LINE_KIND || kind > FILLED_BOX_KIND) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (mask & LINE_FIRST_GIVEN) {

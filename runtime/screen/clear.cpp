@@ -90,11 +90,11 @@ void clear_screen(int32_t method, uint32_t colour, uint32_t mask) {
     const bool colour_given = mask & 2;
     const bool method_given = mask & 1;
     if (colour_given && page->bits_per_pixel < 32 && colour > page->colour_mask) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (method_given && (method < 0 || method > 2)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (!colour_given) colour = page->back_colour;

@@ -72,7 +72,7 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
     if ((mask & 8) && !in_range(start, 0, 31)) valid = false;
     if ((mask & 16) && !in_range(stop, 0, 31)) valid = false;
     if (!valid) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (grow) {
@@ -103,7 +103,7 @@ void set_text_viewport(int32_t top, int32_t bottom, int32_t given) {
     const int32_t rows = text_rows(page);
     if (given) {
         if (top < 1 || bottom < top || bottom > rows) {
-            raise_error(5);
+            raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
     } else {

@@ -63,7 +63,7 @@ void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask) {
     const bool corners = mask & WINDOW_CORNERS_GIVEN;
     const bool screen_orientation = mask & WINDOW_SCREEN_ORIENTATION;
     if (page == nullptr || page->is_text || (screen_orientation && !corners)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
 
@@ -71,7 +71,7 @@ void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask) {
     if (corners) {
         if (x1 == x2 || y1 == y2 || !std::isfinite(x1) || !std::isfinite(y1) ||
             !std::isfinite(x2) || !std::isfinite(y2)) {
-            raise_error(5);
+            raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
         if (x1 > x2) std::swap(x1, x2);
@@ -79,7 +79,7 @@ void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask) {
         if (!screen_orientation) std::swap(y1, y2); // the larger y is the top
         mapping = map_window_onto_view(*page, x1, y1, x2, y2);
         if (!finite_mapping(mapping)) {
-            raise_error(5);
+            raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
     }
@@ -122,7 +122,7 @@ void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uin
     if (error_is_pending()) return;
     image_record* page = write_page;
     if (page == nullptr || page->is_text) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     const bool corners = mask & VIEW_CORNERS_GIVEN;
@@ -131,11 +131,11 @@ void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uin
             return x >= 0 && y >= 0 && x < page->width && y < page->height;
         };
         if (!on_page(x1, y1) || !on_page(x2, y2)) {
-            raise_error(5);
+            raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
     } else if (mask & (VIEW_SCREEN_FORM | VIEW_FILL_GIVEN | VIEW_BORDER_GIVEN)) {
-        raise_error(5);
+        raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
 

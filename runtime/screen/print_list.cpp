@@ -76,7 +76,7 @@ rt_string* blanks_to_column(int32_t n) {
 rt_string* tab_string(int32_t n) {
     if (error_is_pending()) return empty_string;
     if (n < -32768 || n > 32767) {
-        raise_error(6);
+        raise_error(ERROR_OVERFLOW);
         return empty_string;
     }
     if (write_page == nullptr) return empty_string;
