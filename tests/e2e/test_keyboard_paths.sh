@@ -26,11 +26,12 @@ e2e_wait_output "$out" ready 10 || { echo "FAIL: the body did not start"; exit 1
 # pairs_of COMMAND...: runs the xdotool command, types "z", and prints the pairs stored
 # from the command's first key up to (not including) the "z".
 pairs_of() {
-    local before
+    local before markers
     before=$(grep -c '^pair ' "$out")
+    markers=$(grep -c '^pair 122 44$' "$out")
     xdotool "$@"
     xdotool key z
-    e2e_wait_lines "$out" "pair 122 44" $(($(grep -c '^pair 122 44$' "$out") + 1)) 5 || true
+    e2e_wait_lines "$out" "pair 122 44" $((markers + 1)) 5 || true
     tail -n +$((before + 1)) <(grep '^pair ' "$out") | sed '/^pair 122 44$/,$d' | tr '\n' ';'
 }
 
