@@ -86,6 +86,7 @@ inline void decode_block_row(const uint8_t* row, uint32_t bits, int64_t w, uint3
 
 // Packs w pixel values (already masked to the bits) into one row; padding bits are 0.
 inline void encode_block_row(const uint32_t* values, uint32_t bits, int64_t w, uint8_t* row) {
+    if (w <= 0) return; // nothing to pack (and no negative size reaches memset)
     switch (bits) {
     case 1:
         std::memset(row, 0, size_t((w + 7) / 8));
