@@ -96,6 +96,12 @@ describe('the drill in the browser', { timeout: 600_000 }, () => {
       lastFrameWhere(references, titleText),
       'title',
     );
+    // ?scale=1: one canvas pixel per screen pixel.
+    const css = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.width, r.height];
+    });
+    assert.deepEqual(css, [640, 350]);
 
     await page.keyboard.press('x');
     for (const key of ['n', 'i', 'c', 'o', 'l', 'x', 'Backspace']) await page.keyboard.press(key);

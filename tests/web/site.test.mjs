@@ -1,6 +1,6 @@
 // The built site in Chromium, served by plain static servers: cross-origin isolation with
 // and without the server's help, the screen's size, scale and focus, the keys the browser
-// keeps, and the message box's keys and buttons.
+// keeps, and the message box's keys and buttons. (?scale=1 is the drill tests' own.)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './lib/browser.mjs';
@@ -112,25 +112,5 @@ describe('the page around the program', { timeout: 300_000 }, () => {
       });
     }
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the screen has the keyboard back');
-  });
-});
-
-describe('scaling', { timeout: 60_000 }, () => {
-  test('?scale=1 shows one canvas pixel per screen pixel', async () => {
-    const server = await startStaticServer(siteFolder, { isolation: true });
-    const browser = await launchBrowser({ viewport: { width: 1600, height: 1000 } });
-    try {
-      const page = await browser.context.newPage();
-      await openSite(page, `${server.url}?scale=1`);
-      await settledScreen(page, titleShown);
-      const css = await page.evaluate(() => {
-        const r = document.getElementById('screen').getBoundingClientRect();
-        return [r.width, r.height];
-      });
-      assert.deepEqual(css, [640, 350]);
-    } finally {
-      await browser.close();
-      await server.close();
-    }
   });
 });
