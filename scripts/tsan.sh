@@ -18,7 +18,11 @@ cmake --build "$dir" -j "$(nproc)" --target "${groups[@]/#/test_}" micrometro sc
 # are matched against.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp history_size=4 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 labels=$(IFS='|' && echo "${groups[*]}")
-(cd "$dir" && ctest --output-on-failure -j "$(nproc)" -L "^($labels)\$")
+# The drill's whole-exercise scenarios (statistics, reports, exercises of up to fifty
+# readings) run the same threads as its entry and reading scenarios, for many times as
+# long under the checker: they are left to the other builds.
+long_scenarios='drill_statistics_test|drill_exercises_test|drill_results_test|FiftyWrongReadings'
+(cd "$dir" && ctest --output-on-failure -j "$(nproc)" -L "^($labels)\$" -E "$long_scenarios")
 
 reports=$(mktemp -d /tmp/micrometro-tsan.XXXXXX)
 trap 'rm -rf "$reports"' EXIT
