@@ -6,7 +6,18 @@
 #include "runtime/core/rt_string.h"
 #include "runtime/core/variables.h"
 
+#include <array>
 #include <cstdint>
+
+// One reading as it was played, for the class results file.
+struct played_reading {
+    int32_t target_hundredths = 0;  // the measurement to set
+    int32_t setting_hundredths = 0; // the setting the student confirmed
+    bool right = false;             // the verdict the drill gave
+};
+
+// The most readings of one exercise.
+constexpr int32_t MOST_READINGS = 50;
 
 struct drill_state {
     // Drawing constants (configuration 9 values once start-up is done).
@@ -49,6 +60,13 @@ struct drill_state {
     array_descriptor* right_targets = nullptr;
     array_descriptor* wrong_answers = nullptr;
     array_descriptor* wrong_targets = nullptr;
+
+    // The readings of the exercise in the order played (the arrays above keep right and
+    // wrong readings apart) and the exercises finished since start-up, for the class
+    // results file; the screens and the printed page do not use them.
+    std::array<played_reading, MOST_READINGS> played{};
+    int32_t played_count = 0;
+    int32_t exercises_finished = 0;
 
     // Work fields.
     float item = 0;

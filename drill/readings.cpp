@@ -1,5 +1,6 @@
 // The readings of one exercise: a random measurement, the setting with the four keys and
 // a full redraw per key, the confirmation and the verdict.
+#include "drill/class_results.h"
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
@@ -118,11 +119,13 @@ void give_verdict() {
     if (cond(780, std::fabs(drill.answer_value - drill.target_value) < 0.001f)) {
         drill.right_count = drill.right_count + 1;                              end_stmt(781);
         store_result(drill.right_answers, drill.right_targets, drill.right_count, 782);
+        note_played_reading(true);
         print();                                                                end_stmt(784);
         print(tab{20}, "***  RISPOSTA ESATTA !! ***");                          end_stmt(785);
     } else {
         drill.wrong_count = to_int16(int32_t(drill.wrong_count) + 1);          end_stmt(786);
         store_result(drill.wrong_answers, drill.wrong_targets, drill.wrong_count, 787);
+        note_played_reading(false);
         print();                                                                end_stmt(789);
         print(tab{10}, "*** RISPOSTA ERRATA *** : LA MISURA E'", drill.target_text,
               " LA RISPOSTA:", string_element(drill.wrong_answers, drill.wrong_count));
@@ -138,6 +141,7 @@ void run_readings() {
     drill.wrong_count = 0;                                                      end_stmt(702);
     // Each exercise's statistics page counts its own rows.
     drill.list_rows = 0;                                                        end_stmt(795);
+    start_played_readings();
 
     float last_reading = float(drill.reading_count);
     for (drill.reading_number = 1; drill.reading_number <= last_reading;

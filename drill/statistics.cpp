@@ -1,4 +1,5 @@
 // The statistics page, the printed report and the exit question.
+#include "drill/class_results.h"
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
@@ -26,6 +27,8 @@ void count_list_row(float item) {
 } // namespace
 
 void show_statistics() {
+    // The exercise is finished: its readings go to the class results file.
+    record_exercise_results();
     clear_screen(0, 0, 0);                                                      end_stmt(800);
     print("       *******************   STATISTICHE  *********************");   end_stmt(801);
     print();                                                                    end_stmt(802);
@@ -70,6 +73,8 @@ void show_statistics() {
 }
 
 void print_report() {
+    // The report's pages are the student's.
+    name_print_jobs();
     lprint("       *******************   STATISTICHE  *********************");  end_stmt(900);
     lprint();                                                                   end_stmt(901);
     lprint("NUMERO LETTURE:", drill.reading_count, "    NUMERO ERRORI:", drill.wrong_count);

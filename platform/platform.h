@@ -1,6 +1,7 @@
 // Everything the runtime needs from outside the process, in one small interface: the host
 // window and its events, the keyboard's lock and modifier states, message boxes, printing
-// one page, and the few process services the C++ library does not cover.
+// one page, the files the program keeps for its users, and the few process services the
+// C++ library does not cover.
 //
 // Exactly one backend implements these functions and is linked into a program:
 // platform/linux (freeglut, GL, X11, CUPS), platform/headless (memory only, for tests),
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Keys ----
 
@@ -196,6 +198,40 @@ struct platform_print_result {
 // with the given title. Blocks the caller for at most about 20 s, whatever the printing
 // service does; never shows anything.
 platform_print_result platform_print_page(const platform_page_image& page, const char* job_title);
+
+// ---- Files ----
+// The files the program keeps for its users. Paths are UTF-8. Any thread; each call blocks
+// only for the file's own work.
+
+// The user's documents folder (on a desktop the one the file manager shows as such; in a
+// browser the root of the site's own storage); empty when the system has none.
+std::string platform_documents_folder();
+
+// Makes the folder `path` and any folder missing above it; true when it exists afterwards
+// (a storage without folders answers true). `failure` says why when it cannot be made.
+bool platform_make_folder(const std::string& path, std::string& failure);
+
+// Appends `records` (each one or more whole lines ending in a line end) to the file at
+// `path`, which is made when missing. The file stays locked against every other program
+// appending this way for the whole call, so records of two programs never mix: `header`
+// goes first when the file is empty, then each record in one write of its own. When the
+// file does not end with a line end (a writer killed in the middle), a line end comes
+// first, so that the damage stays in that one line. False (with `failure` set) when
+// nothing could be written; records already there are never changed.
+bool platform_append_to_file(const std::string& path, const std::string& header,
+                             const std::vector<std::string>& records, std::string& failure);
+
+enum class platform_write_status : int32_t {
+    written,
+    name_taken, // a file of that name exists; it was left as it was
+    failed,
+};
+
+// Makes the file `path` holding `bytes`, whole or not at all (written beside it under
+// another name, then given its name), and never over an existing file, even one made by
+// another program at the same moment. `failure` says why when it is not written.
+platform_write_status platform_write_file(const std::string& path,
+                                          const std::vector<uint8_t>& bytes, std::string& failure);
 
 // ---- Process ----
 

@@ -1,5 +1,6 @@
 // The headless platform: a window that is a frame in memory, keys from a script or from
-// the tests, message boxes answered from a plain setting, printed pages kept in memory.
+// the tests, message boxes answered from a plain setting, printed pages kept in memory,
+// a documents folder the tests choose (files themselves are the POSIX ones).
 // Tests read and set this record; the headless program (built with the headless backend)
 // takes its keys from MICROMETRO_HEADLESS_KEYS and writes what it shows and prints to
 // MICROMETRO_HEADLESS_OUTPUT.
@@ -38,6 +39,7 @@ struct headless_platform_record {
     bool keep_printed_pages = true; // false: only counted (benchmarks send thousands)
     std::vector<headless_printed_page> printed_pages;
     int64_t pages_printed = 0;
+    std::string documents_folder; // what platform_documents_folder returns; none at first
     // The window.
     platform_window_handlers handlers;
     platform_window_spec spec;
@@ -54,7 +56,8 @@ struct headless_platform_record {
 };
 extern headless_platform_record headless;
 
-// Everything back to its start values (no boxes, pages or window; printer available).
+// Everything back to its start values (no boxes, pages, window or documents folder;
+// printer available).
 void reset_headless_platform();
 
 // Sends a key event to the window's handler on the calling thread, as the window would.

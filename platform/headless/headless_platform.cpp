@@ -112,6 +112,7 @@ void reset_headless_platform() {
     headless.keep_printed_pages = true;
     headless.printed_pages.clear();
     headless.pages_printed = 0;
+    headless.documents_folder.clear();
     headless.handlers = platform_window_handlers{};
     headless.spec = platform_window_spec{};
     headless.window_open = false;
@@ -138,6 +139,11 @@ std::vector<headless_printed_page> headless_pages() {
 
 void headless_send_key(const platform_key_event& event) {
     if (headless.handlers.key != nullptr) headless.handlers.key(event);
+}
+
+std::string platform_documents_folder() {
+    std::lock_guard<std::mutex> guard(headless.lock);
+    return headless.documents_folder;
 }
 
 platform_keyboard_state platform_read_keyboard() {

@@ -1,10 +1,12 @@
 // The printing thread: takes the queued pages in order and hands each to the platform's
 // printing service. A page that could not be sent is reported with its reason on standard
-// error (there is no message box for a missing printer), one line per page.
+// error (there is no message box for a missing printer), one line per page. The page
+// keeper, when there is one, gets the same page as it is queued.
 #include "runtime/printer/print_queue.h"
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,7 +19,7 @@ namespace {
 struct print_queue_record {
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<queued_page> pages;
+    std::deque<std::shared_ptr<const queued_page>> pages;
     int sending = 0; // pages taken from the queue and not answered yet
     bool thread_started = false;
 };
@@ -28,6 +30,8 @@ print_queue_record& queue() {
     static print_queue_record* record = new print_queue_record;
     return *record;
 }
+
+std::atomic<printed_page_keeper> page_keeper{nullptr};
 
 void print_one(const queued_page& page) {
     platform_page_image image;
@@ -44,7 +48,7 @@ void print_one(const queued_page& page) {
 void printing_thread() {
     print_queue_record& q = queue();
     for (;;) {
-        queued_page page;
+        std::shared_ptr<const queued_page> page;
         {
             std::unique_lock<std::mutex> guard(q.lock);
             q.changed.wait(guard, [&q] { return !q.pages.empty(); });
@@ -52,7 +56,7 @@ void printing_thread() {
             q.pages.pop_front();
             ++q.sending;
         }
-        print_one(page);
+        print_one(*page);
         {
             std::lock_guard<std::mutex> guard(q.lock);
             --q.sending;
@@ -63,11 +67,18 @@ void printing_thread() {
 
 } // namespace
 
+void set_printed_page_keeper(printed_page_keeper keeper) {
+    page_keeper = keeper;
+}
+
 void queue_page_for_printing(queued_page page) {
+    page.sent_at = std::chrono::system_clock::now();
+    const auto shared = std::make_shared<const queued_page>(std::move(page));
+    if (const printed_page_keeper keeper = page_keeper.load(); keeper != nullptr) keeper(shared);
     print_queue_record& q = queue();
     {
         std::lock_guard<std::mutex> guard(q.lock);
-        q.pages.push_back(std::move(page));
+        q.pages.push_back(shared);
         if (!q.thread_started) {
             q.thread_started = true;
             std::thread(printing_thread).detach();

@@ -3,7 +3,9 @@
 // a slow, stalled or missing printer never holds the program, the frames or the keys.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,18 @@ struct queued_page {
     int32_t width = 0;
     int32_t height = 0;
     std::string title;
+    std::string owner; // whose page it is (UTF-8), for a copy kept under that name
+    std::chrono::system_clock::time_point sent_at{};
 };
 
-// Adds a page; starts the printing thread on first use.
+// Called with every page as it is queued, on the thread that sends it (the program or the
+// display thread): it must only take the page for work elsewhere and return at once. The
+// page it gets is the one the printing thread prints, and never changes.
+using printed_page_keeper = void (*)(std::shared_ptr<const queued_page> page);
+// Any thread; null: pages are only printed.
+void set_printed_page_keeper(printed_page_keeper keeper);
+
+// Adds a page, stamped with the time it was sent; starts the printing thread on first use.
 void queue_page_for_printing(queued_page page);
 // Waits until every queued page has been handed over and answered, or until `limit_ms`
 // has passed; true when nothing is left to send.

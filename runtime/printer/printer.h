@@ -21,8 +21,13 @@ struct printer_record {
 extern printer_record printer;
 
 // The title the printer's jobs carry ("Document" until the program sets one); any thread.
+// Read when a page is sent, so it names the pages sent after it was set.
 void set_printer_job_title(const std::string& title);
 std::string printer_job_title();
+// Whose pages the jobs hold (UTF-8; nobody's until the program says): a copy of each page
+// is kept under this name. Set and read like the title.
+void set_printer_job_owner(const std::string& owner);
+std::string printer_job_owner();
 
 // Start values; the page image itself is left to the image table.
 void reset_printer();

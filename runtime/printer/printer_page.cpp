@@ -207,6 +207,7 @@ void reset_printer() {
     printer.printer_width = 80;
     printer.printer_list_active = 0;
     set_printer_job_title("Document");
+    set_printer_job_owner("");
 }
 
 void install_printer_output() {

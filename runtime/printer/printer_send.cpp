@@ -22,9 +22,10 @@ namespace {
 
 constexpr uint8_t PAPER = 15;
 
-// The job title, set by the program thread and read where pages are sent.
+// The job's title and owner, set by the program thread and read where pages are sent.
 std::mutex job_title_lock;
 std::string job_title = "Document";
+std::string job_owner;
 
 // A negative handle must be a live image; a page number selects that screen page.
 // Does not look at a pending error: the exit flush must still send while one is shown.
@@ -77,6 +78,16 @@ std::string printer_job_title() {
     return job_title;
 }
 
+void set_printer_job_owner(const std::string& owner) {
+    std::lock_guard<std::mutex> guard(job_title_lock);
+    job_owner = owner;
+}
+
+std::string printer_job_owner() {
+    std::lock_guard<std::mutex> guard(job_title_lock);
+    return job_owner;
+}
+
 bool flush_printer_at_exit(int limit_ms) {
     if (printer.printer_page_pending != 0) send_printer_page(printer.printer_page);
     return wait_for_printing(limit_ms);
@@ -94,6 +105,7 @@ void send_printer_page(int32_t handle) {
         copy.width = page->width;
         copy.height = page->height;
         copy.title = printer_job_title();
+        copy.owner = printer_job_owner();
         queue_page_for_printing(std::move(copy));
     } catch (const std::bad_alloc&) {
         // No storage for the copy: nothing is printed.

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/data_folder.h"
 
 #include <chrono>
 #include <thread>
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr int EXIT_PRINT_LIMIT_MS = 15000;
+// Files of the data folder are written beside the printing, so they are mostly done by
+// the time the printer is; a folder that does not answer holds the end 5 s more at most.
+constexpr int EXIT_DATA_LIMIT_MS = 5000;
 
 } // namespace
 
@@ -27,5 +31,6 @@ void exit_path() {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     // A pending page goes out; a stalled printing service holds the end for 15 s at most.
     flush_printer_at_exit(EXIT_PRINT_LIMIT_MS);
+    wait_for_data_writes(EXIT_DATA_LIMIT_MS);
     platform_exit_process(process.exit_code);
 }

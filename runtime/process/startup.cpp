@@ -15,8 +15,11 @@
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presentation.h"
 #include "runtime/errors/key_traps.h"
+#include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/data_folder.h"
 #include "runtime/process/event_tables.h"
+#include "runtime/process/kept_pages.h"
 #include "runtime/process/records.h"
 #include "runtime/process/seed_prompt.h"
 #include "runtime/screen/font.h"
@@ -60,6 +63,8 @@ void reset_runtime_records() {
     reset_presentation();
     reset_printer();
     reset_keyboard();
+    reset_data_folder();
+    set_printed_page_keeper(nullptr);
 }
 
 void build_runtime_state(int argc, char** argv) {
@@ -84,6 +89,9 @@ void build_runtime_state(int argc, char** argv) {
 
 int runtime_main(int argc, char** argv) {
     build_runtime_state(argc, argv);
+    // The program keeps its records and a copy of each printed page in the data folder.
+    init_data_folder();
+    start_keeping_printed_pages();
 
     // The threads run for the life of the process; it ends through exit_path.
     std::thread(program_thread_entry).detach();

@@ -3,8 +3,8 @@
 #   drill_init PROGRAM BUILD_DIR     checks the tools the helpers use
 #   drill_with_cups                  starts a private CUPS server with a PDF queue as the
 #                                    default printer (stopped on exit with everything else)
-#   drill_launch                     starts the drill, finds and prepares its window:
-#                                    DRILL_PID, DRILL_WINDOW
+#   drill_launch [ARGS...]           starts the drill (with ARGS on its command line),
+#                                    finds and prepares its window: DRILL_PID, DRILL_WINDOW
 #   drill_focus                      gives the drill's window the keyboard focus again
 #   drill_screen                     prints the window's text rows (8x8 cells, 43 in mode 9)
 #   drill_read_screen                reads the screen once into $DRILL_SCREEN (a file) and
@@ -90,7 +90,7 @@ drill_with_cups() {
 }
 
 drill_launch() {
-    e2e_start "$E2E_TMP/program.out" "$DRILL_PROGRAM"
+    e2e_start "$E2E_TMP/program.out" "$DRILL_PROGRAM" "$@"
     DRILL_PID=$E2E_PID
     DRILL_WINDOW=$(e2e_find_window "$DRILL_PID" Untitled) || {
         e2e_fail "the drill's window did not appear"

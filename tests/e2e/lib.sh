@@ -1,7 +1,9 @@
 # Helpers for the end-to-end tests: a private X server, the program's window, keys and
 # captures. Source this file, then:
 #   e2e_start_xvfb                starts Xvfb on a free display number, exports DISPLAY,
-#                                 and stops it (and every program started) on exit
+#                                 and stops it (and every program started) on exit; the
+#                                 programs keep their data folder in the test's own
+#                                 temporary folder (MICROMETRO_DATA_DIR), never the user's
 #   e2e_start OUT PROGRAM ARGS..  starts a program with its standard output in OUT;
 #                                 its process id is in E2E_PID
 #   e2e_find_window PID [NAME]    prints the id of the program's window (waits up to 10 s)
@@ -51,6 +53,7 @@ e2e_start_xvfb() {
     E2E_XVFB_PID=$!
     trap e2e_cleanup EXIT
     export DISPLAY=":$n"
+    export MICROMETRO_DATA_DIR="$E2E_TMP/data"
     while ! xdpyinfo >/dev/null 2>&1; do
         tries=$((tries + 1))
         if [ "$tries" -gt 100 ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then

@@ -10,6 +10,8 @@ PRINT_BODY="$BUILD_DIR/tests/e2e_print_body"
 PAGE_TEXT="$BUILD_DIR/tests/e2e_page_text"
 XVFB_PID=""
 WORK_DIR="$(mktemp -d /tmp/micrometro-print.XXXXXX)"
+# Copies of the printed pages go to the test's own folder, never the user's.
+export MICROMETRO_DATA_DIR="$WORK_DIR/data"
 failures=0
 
 print_cleanup() {

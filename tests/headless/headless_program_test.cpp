@@ -1,6 +1,7 @@
 // The whole drill on the headless platform, as a program: started with a key script, it
 // plays an exercise from the title to the printed report and ends through its exit
-// question. What it showed and printed comes back as PNG files.
+// question. What it showed and printed comes back as PNG files; what it keeps in its data
+// folder (the class results file, the copies of printed pages) is read back too.
 #include "tests/printer/printer_test_support.h"
 #include "tests/support/glyph_reader.h"
 
@@ -9,9 +10,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,19 +63,35 @@ struct run_result {
     fs::path output;
     std::vector<png_pixels> frames;
     std::vector<png_pixels> pages;
+    std::string errors; // what the program wrote to standard error
 };
 
-// Runs the headless program with the key script; gives up after two minutes.
-run_result run_program(const std::string& keys, const std::string& name) {
+// How the program is started besides its keys.
+struct run_options {
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool as_nobody = false; // without root's right to write anywhere
+};
+
+// Runs the headless program with the key script; gives up after four minutes.
+run_result run_program(const std::string& keys, const std::string& name,
+                       const run_options& options = {}) {
     run_result result;
     result.output = fs::temp_directory_path() / ("micrometro-headless-" + name);
     fs::remove_all(result.output);
     fs::create_directories(result.output);
+    chmod(result.output.c_str(), 0777);
+    const fs::path errors = result.output / "stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
         setenv("MICROMETRO_HEADLESS_KEYS", keys.c_str(), 1);
         setenv("MICROMETRO_HEADLESS_OUTPUT", result.output.c_str(), 1);
-        alarm(120);
+        for (const auto& [variable, value] : options.environment)
+            setenv(variable.c_str(), value.c_str(), 1);
+        if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
+        if (options.as_nobody &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
+        alarm(240);
         execl(HEADLESS_PROGRAM, HEADLESS_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -87,15 +110,23 @@ run_result run_program(const std::string& keys, const std::string& name) {
         result.frames.push_back(read_png(path));
     for (const fs::path& path : pages)
         result.pages.push_back(read_png(path));
+    std::ifstream said(errors);
+    result.errors.assign(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
     return result;
 }
 
-std::string exercise_script() {
-    std::string keys = "x R O S S I Enter S S"; // title, name, its confirmation, ten readings
+// One student's exercise of ten readings, from the title to the print question.
+std::string student_script(const std::string& spaced_name) {
+    std::string keys = "x " + spaced_name + " Enter S S"; // title, name, confirmed, ten
     for (int reading = 0; reading < 10; ++reading)
         keys += " C S x"; // the setting as it stands, confirmed, verdict left
-    keys += " S";        // print the results
-    keys += " F1 S x";   // at the title: leave, and the key of the end prompt
+    return keys;
+}
+
+std::string exercise_script() {
+    std::string keys = student_script("R O S S I");
+    keys += " S";      // print the results
+    keys += " F1 S x"; // at the title: leave, and the key of the end prompt
     return keys;
 }
 
@@ -108,9 +139,9 @@ TEST(headless_program, plays_an_exercise_from_the_title_to_the_printed_report) {
     const png_pixels expected_title = read_png(fs::path(TEST_DATA_DIR) / "title_mode9.png");
     bool title_seen = false;
     for (const png_pixels& frame : run.frames)
-        title_seen = title_seen || (frame.width == expected_title.width &&
-                                    frame.height == expected_title.height &&
-                                    frame.words == expected_title.words);
+        title_seen = title_seen ||
+                     (frame.width == expected_title.width &&
+                      frame.height == expected_title.height && frame.words == expected_title.words);
     EXPECT_TRUE(title_seen);
 
     bool name_seen = false, statistics_seen = false;
@@ -131,6 +162,123 @@ TEST(headless_program, plays_an_exercise_from_the_title_to_the_printed_report) {
     const ink_at ink = sent_page_ink(page.words);
     EXPECT_EQ(row_text(ink, 3), "NUMERO LETTURE: 10     NUMERO ERRORI: 10");
     EXPECT_EQ(row_text(ink, 4), "                          NOME:ROSSI");
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The errors the statistics pages showed, exercise by exercise.
+std::vector<int> errors_shown(const run_result& run) {
+    std::vector<int> shown;
+    const std::regex counts("NUMERO LETTURE: 10     NUMERO ERRORI: ([0-9]+)");
+    bool on_statistics = false;
+    for (const png_pixels& frame : run.frames) {
+        const std::vector<std::string> rows = screen_rows(frame);
+        std::smatch parts;
+        const bool statistics = rows.size() > 2 && std::regex_match(rows[2], parts, counts);
+        if (statistics && !on_statistics) shown.push_back(std::stoi(parts[1].str()));
+        on_statistics = statistics;
+    }
+    return shown;
+}
+
+TEST(headless_program, TwoStudentsLeaveTheirRowsAndTheKeptPageIsThePrintedOne) {
+    const fs::path data = fs::temp_directory_path() / "micrometro-headless-data" / "Micrometro";
+    fs::remove_all(data.parent_path());
+    std::string keys = student_script("R O S S I") + " N"; // no report for the first
+    keys += " " + student_script("= D ' \u00e8 Space 1 + 1") + " S F1 S x";
+    run_options options;
+    options.environment = {{"MICROMETRO_DATA_DIR", data.string()}};
+    const run_result run = run_program(keys, "two-students", options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::vector<int> errors = errors_shown(run);
+    ASSERT_EQ(errors.size(), 2u);
+
+    // Each reading was confirmed at the measurement's whole millimetres: right exactly when
+    // the measurement has no hundredths.
+    const std::string text = read_all(data / "risultati.csv");
+    const std::string header = "\xEF\xBB\xBF"
+                               "Data;Ora;Alunno;Esercizio;Letture;Lettura;"
+                               "Misura da impostare (mm);Impostazione (mm);Esito\r\n";
+    ASSERT_EQ(text.substr(0, header.size()), header);
+    const std::regex row("[0-9]{4}-[0-9]{2}-[0-9]{2};[0-9]{2}:[0-9]{2}:[0-9]{2};(ROSSI|\"'=D'"
+                         "\xC3\xA8 1\\+1\");([12]);10;([0-9]+);([0-9]+),([0-9]{2});([0-9]+),00;"
+                         "(ESATTA|ERRATA)");
+    std::vector<int> wrong(2, 0), readings(2, 0);
+    size_t at = header.size();
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(line, parts, row)) << line;
+        const int exercise = std::stoi(parts[2].str()) - 1;
+        EXPECT_EQ(parts[1].str() == "ROSSI", exercise == 0) << line;
+        EXPECT_EQ(std::stoi(parts[3].str()), ++readings[size_t(exercise)]) << line;
+        EXPECT_EQ(parts[4].str(), parts[6].str()) << line;
+        EXPECT_EQ(parts[7].str() == "ESATTA", parts[5].str() == "00") << line;
+        wrong[size_t(exercise)] += parts[7].str() == "ERRATA";
+    }
+    EXPECT_EQ(readings, std::vector<int>({10, 10}));
+    EXPECT_EQ(wrong, errors) << "the errors the statistics pages showed";
+
+    // The report of the second student, kept as printed.
+    ASSERT_EQ(run.pages.size(), 1u);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "stampe"))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
+                                 std::regex("[0-9-]{10}_[0-9-]{8}_D_e_1_1\\.png")))
+        << kept[0];
+    const png_pixels copy = read_png(kept[0]);
+    EXPECT_EQ(copy.width, run.pages[0].width);
+    EXPECT_EQ(copy.height, run.pages[0].height);
+    EXPECT_TRUE(copy.words == run.pages[0].words) << "the kept page is the printed one";
+    fs::remove_all(data.parent_path());
+}
+
+// A data folder that cannot be made (under a plain file, or in a folder the program may
+// not write): the exercise and its report are as ever, and one line says why.
+TEST(headless_program, DataFolderThatCannotBeWrittenChangesNothingButOneLine) {
+    const fs::path root = fs::temp_directory_path() / "micrometro-unwritable-data";
+    fs::remove_all(root);
+    fs::create_directories(root / "read-only");
+    chmod((root / "read-only").c_str(), 0555);
+    std::ofstream(root / "file") << "x";
+    struct unwritable_case {
+        const char* what;
+        fs::path folder;
+        bool as_nobody;
+    };
+    std::vector<unwritable_case> cases = {
+        {"under a plain file", root / "file" / "Micrometro", false}};
+    // Root may write anywhere: the program then runs as nobody.
+    cases.push_back({"read-only", root / "read-only" / "Micrometro", geteuid() == 0});
+    for (const unwritable_case& c : cases) {
+        run_options options;
+        options.environment = {{"MICROMETRO_DATA_DIR", c.folder.string()}};
+        options.as_nobody = c.as_nobody;
+        const run_result run = run_program(exercise_script(), "unwritable", options);
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(errors_shown(run).size(), 1u) << c.what;
+        ASSERT_EQ(run.pages.size(), 1u) << c.what;
+        init_glyph_tables();
+        const ink_at ink = sent_page_ink(run.pages[0].words);
+        EXPECT_EQ(row_text(ink, 4), "                          NOME:ROSSI") << c.what;
+        EXPECT_EQ(
+            run.errors.find("micrometro: results and printed pages are not kept: cannot make " +
+                            c.folder.string() + ": "),
+            0u)
+            << c.what << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_FALSE(fs::exists(c.folder)) << c.what;
+    }
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,0 +1,223 @@
+// The data folder: which folder is chosen, the documents folder of the desktop, and the
+// data thread's writing, with a folder that cannot be made said once on standard error.
+#include "platform/headless/headless.h"
+#include "platform/posix/xdg_documents.h"
+#include "runtime/process/data_folder.h"
+#include "runtime/process/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct choice_case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string environment;
+    std::string documents;
+    std::string expected;
+};
+
+TEST(data_folder_choice, CommandLineOverEnvironmentOverDocuments) {
+    const std::string docs = "/home/mario/Documenti";
+    const choice_case cases[] = {
+        {"documents", {}, "", docs, docs + "/Micrometro"},
+        {"environment", {}, "/srv/classe", docs, "/srv/classe"},
+        {"command line", {"--data-dir", "/mnt/usb"}, "/srv/classe", docs, "/mnt/usb"},
+        {"command line with =", {"--data-dir=/mnt/usb"}, "/srv/classe", docs, "/mnt/usb"},
+        {"the last one given", {"--data-dir", "/a", "--data-dir=/b"}, "", docs, "/b"},
+        {"other arguments", {"-x", "--data-dir", "/mnt/usb", "y"}, "", docs, "/mnt/usb"},
+        {"no value", {"--data-dir"}, "/srv/classe", docs, "/srv/classe"},
+        {"empty value", {"--data-dir="}, "", docs, docs + "/Micrometro"},
+        {"relative, from the launch directory",
+         {"--data-dir", "dati"},
+         "",
+         docs,
+         "/home/mario/lavoro/dati"},
+        {"relative environment", {}, "dati/classe", docs, "/home/mario/lavoro/dati/classe"},
+        {"no documents folder", {}, "", "", ""},
+        {"no documents folder but a choice", {}, "/srv/classe", "", "/srv/classe"},
+        {"accented documents",
+         {},
+         "",
+         "/home/nicol\xC3\xB2/Documenti",
+         "/home/nicol\xC3\xB2/Documenti/Micrometro"},
+    };
+    for (const choice_case& c : cases) {
+        data_folder_inputs inputs;
+        inputs.arguments = c.arguments;
+        inputs.environment = c.environment;
+        inputs.documents = c.documents;
+        inputs.launch_directory = "/home/mario/lavoro";
+        EXPECT_EQ(choose_data_folder(inputs), c.expected) << c.what;
+    }
+}
+
+TEST(data_folder_choice, StartUpTakesTheHeadlessDocumentsFolderTheEnvironmentAndArguments) {
+    reset_headless_platform();
+    headless.documents_folder = "/tmp/documenti-di-prova";
+    launch.program_argc = 0;
+    launch.program_argv = nullptr;
+    launch.launch_directory = "/tmp";
+    unsetenv("MICROMETRO_DATA_DIR");
+    init_data_folder();
+    EXPECT_EQ(data_folder(), "/tmp/documenti-di-prova/Micrometro");
+
+    setenv("MICROMETRO_DATA_DIR", "/tmp/dall-ambiente", 1);
+    init_data_folder();
+    EXPECT_EQ(data_folder(), "/tmp/dall-ambiente");
+
+    char program[] = "micrometro", option[] = "--data-dir", folder[] = "riga";
+    char* argv[] = {program, option, folder, nullptr};
+    launch.program_argc = 3;
+    launch.program_argv = argv;
+    init_data_folder();
+    EXPECT_EQ(data_folder(), "/tmp/riga");
+
+    unsetenv("MICROMETRO_DATA_DIR");
+    launch.program_argc = 0;
+    launch.program_argv = nullptr;
+    reset_data_folder();
+    reset_headless_platform();
+}
+
+struct xdg_case {
+    const char* what;
+    std::string file;
+    std::string expected;
+};
+
+TEST(xdg_documents, NamedFolderFromUserDirs) {
+    const xdg_case cases[] = {
+        {"Italian desktop",
+         "# comment\nXDG_DESKTOP_DIR=\"$HOME/Scrivania\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n",
+         "/home/u/Documenti"},
+        {"absolute", "XDG_DOCUMENTS_DIR=\"/data/docs/\"\n", "/data/docs"},
+        {"home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "/home/u"},
+        {"escaped quote and blanks", "  XDG_DOCUMENTS_DIR = \"$HOME/Miei \\\"doc\\\"\"\n",
+         "/home/u/Miei \"doc\""},
+        {"commented out", "#XDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n", ""},
+        {"relative is not allowed", "XDG_DOCUMENTS_DIR=\"Documenti\"\n", ""},
+        {"other variable only", "XDG_DOCUMENTS_DIRS=\"$HOME/x\"\n", ""},
+        {"$HOMEx is no home", "XDG_DOCUMENTS_DIR=\"$HOMEx/y\"\n", ""},
+        {"unquoted", "XDG_DOCUMENTS_DIR=$HOME/Documenti\n", ""},
+        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n",
+         "/home/u/b"},
+        {"empty", "", ""},
+    };
+    for (const xdg_case& c : cases)
+        EXPECT_EQ(xdg_documents_from(c.file, "/home/u"), c.expected) << c.what;
+}
+
+TEST(xdg_documents, ConfigFolderThenHomeFallback) {
+    const fs::path home =
+        fs::temp_directory_path() / ("micrometro-home-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / "altrove");
+    // No file: the home folder.
+    EXPECT_EQ(xdg_documents_folder(home.string(), ""), home.string());
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n";
+    EXPECT_EQ(xdg_documents_folder(home.string(), ""), (home / "Documenti").string());
+    // XDG_CONFIG_HOME moves the file; a relative one is ignored.
+    std::ofstream(home / "altrove" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Doc\"\n";
+    EXPECT_EQ(xdg_documents_folder(home.string(), (home / "altrove").string()),
+              (home / "Doc").string());
+    EXPECT_EQ(xdg_documents_folder(home.string(), "altrove"), (home / "Documenti").string());
+    fs::remove_all(home);
+}
+
+class data_thread_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("micrometro-data-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        reset_data_folder();
+    }
+    void TearDown() override {
+        wait_for_data_writes(10000);
+        reset_data_folder();
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(data_thread_test, NoFolderChosenWritesAndSaysNothing) {
+    ::testing::internal::CaptureStderr();
+    append_data_records("r.csv", "H\r\n", {"1\r\n"});
+    EXPECT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(data_thread_test, FolderMadeWhenFirstNeededAndHeaderWrittenOnce) {
+    const fs::path folder = root / "nuova" / "Micrometro";
+    set_data_folder(folder.string());
+    EXPECT_FALSE(fs::exists(folder)) << "nothing is made before it is needed";
+    append_data_records("r.csv", "H\r\n", {"1\r\n", "2\r\n"});
+    append_data_records("r.csv", "H\r\n", {"3\r\n"});
+    write_new_data_file("stampe", "pagina", ".png", [] { return std::vector<uint8_t>{1, 2}; });
+    write_new_data_file("stampe", "pagina", ".png", [] { return std::vector<uint8_t>{3}; });
+    write_new_data_file("stampe", "pagina", ".png", [] { return std::vector<uint8_t>{4}; });
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(read_all(folder / "r.csv"), "H\r\n1\r\n2\r\n3\r\n");
+    EXPECT_EQ(read_all(folder / "stampe" / "pagina.png"), std::string("\x01\x02"));
+    EXPECT_EQ(read_all(folder / "stampe" / "pagina-2.png"), std::string("\x03"));
+    EXPECT_EQ(read_all(folder / "stampe" / "pagina-3.png"), std::string("\x04"));
+}
+
+// A folder under a plain file can never be made (the same for root, who may write
+// anywhere else); the folder missing from the documents folder likewise.
+TEST_F(data_thread_test, FolderThatCannotBeMadeIsSaidOnceAndItsRecordsWaitForTheNextAppend) {
+    std::ofstream(root / "file") << "x";
+    const fs::path folder = root / "file" / "Micrometro";
+    set_data_folder(folder.string());
+    ::testing::internal::CaptureStderr();
+    for (int i = 1; i <= 3; ++i) {
+        append_data_records("r.csv", "H\r\n", {std::to_string(i) + "\r\n"});
+        write_new_data_file("stampe", "p", ".png", [] { return std::vector<uint8_t>{1}; });
+    }
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("micrometro: results and printed pages are not kept: cannot make " +
+                        folder.string() + ": "),
+              0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    // Once the folder can be made, the records held go first.
+    fs::remove(root / "file");
+    append_data_records("r.csv", "H\r\n", {"4\r\n"});
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(read_all(folder / "r.csv"), "H\r\n1\r\n2\r\n3\r\n4\r\n");
+}
+
+TEST_F(data_thread_test, NoDocumentsFolderIsSaidOnce) {
+    set_data_folder("");
+    ::testing::internal::CaptureStderr();
+    append_data_records("r.csv", "H\r\n", {"1\r\n"});
+    append_data_records("r.csv", "H\r\n", {"2\r\n"});
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "micrometro: results and printed pages are not kept: no documents folder "
+              "(--data-dir DIR chooses a folder)\n");
+}
+
+} // namespace
