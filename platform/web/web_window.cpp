@@ -43,7 +43,6 @@ static_assert(sizeof(void*) == 4 && sizeof(web_frame_buffer) == 16,
 struct web_window_record {
     platform_window_handlers handlers;
     platform_window_spec spec;
-    bool open = false;
     int32_t width = 0; // client size: the canvas takes the size of each frame
     int32_t height = 0;
     bool resize_pending = false;
@@ -111,7 +110,6 @@ platform_window_status platform_window_open(const platform_window_spec& spec,
     window.handlers = handlers;
     window.width = spec.width;
     window.height = spec.height;
-    window.open = true;
     return platform_window_status::opened;
 }
 
