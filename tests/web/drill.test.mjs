@@ -264,7 +264,7 @@ describe('the drill in the browser', { timeout: 600_000 }, () => {
     await page.waitForSelector('body[data-state="ended"]', { timeout: 10_000 });
     assert.equal(await page.locator('#status .status-text').textContent(), 'Il programma è terminato.');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
-    // The printed page stays listed until the new start.
+    // The printed page stays listed.
     assert.equal(await page.locator('#printed-pages li').count(), 1);
     await page.click('#restart');
     await page.waitForFunction(
@@ -273,6 +273,8 @@ describe('the drill in the browser', { timeout: 600_000 }, () => {
       { timeout: 30_000 },
     );
     await settledScreen(page, has('PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO'));
-    assert.equal(await page.locator('#printed-pages li').count(), 0);
+    // The new start lists the page again: a copy was kept in the site's storage.
+    await page.waitForSelector('#printed-pages li', { timeout: 20_000 });
+    assert.equal(await page.locator('#printed-pages li').count(), 1);
   });
 });

@@ -7,4 +7,5 @@ import './pdf.test.mjs';
 import './page-text.test.mjs';
 import './site.test.mjs';
 import './drill.test.mjs';
+import './records.test.mjs';
 import './error-box.test.mjs';

@@ -2,6 +2,7 @@
 // threads need, loads the program and connects it to the page.
 import { createPage } from './page.js';
 import { createProgramBridge } from './program-bridge.js';
+import { connectStoredFiles } from './stored-files.js';
 
 const page = createPage();
 // Reachable from the browser's console and the page's tests.
@@ -45,6 +46,12 @@ async function start() {
   }
   page.setStatus('loading', 'Caricamento…');
   const module = createProgramBridge(page);
+  // What the program keeps for the teacher (results, kept pages) lives in the site's own
+  // storage; the pages kept on earlier visits join the list of printed pages.
+  connectStoredFiles(module.bridge, {
+    addPrintedPage: page.addPrintedPage,
+    resultsButton: document.getElementById('results-csv'),
+  });
   // Also reachable from the console and the benchmark (its exported functions).
   window.micrometroProgram = module;
   module.print = (text) => console.log(text);

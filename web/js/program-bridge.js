@@ -5,6 +5,9 @@
 //   messageBox(caption, text, buttons, slot)       show a box; answer into `slot`
 //   printedPage(page, pixels, width, height, title) a printed page (RGBA) to copy out
 //   ended(status)                                  the program has ended
+// and, waiting for the answer (stored-files.js adds these to the bridge):
+//   appendRecords(path, header, text)              rows for a file of the data folder
+//   writeFile(path, bytes) -> 0 stored, 1 name taken  a new file of the data folder
 // The page answers through the module's exported functions, which never block:
 //   _web_key_event(down, keyId, codePoint, flags, physicalKey)   a key (see keys.js)
 //   _web_focus_changed(focused)                    the screen gained or lost the keyboard
