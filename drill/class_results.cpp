@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -45,10 +46,11 @@ std::string results_text_field(const std::string& text) {
 }
 
 std::string results_hundredths(int32_t hundredths) {
-    const char* sign = hundredths < 0 ? "-" : "";
     const int32_t size = hundredths < 0 ? -hundredths : hundredths;
-    const std::string fraction = std::to_string(size % 100);
-    return sign + std::to_string(size / 100) + "," + (fraction.size() < 2 ? "0" : "") + fraction;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d,%02d", hundredths < 0 ? "-" : "", int(size / 100),
+                  int(size % 100));
+    return text;
 }
 
 std::string results_row_text(const results_row& row) {

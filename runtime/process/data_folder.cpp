@@ -154,7 +154,9 @@ void write_new_now(const std::string& subfolder, const std::string& stem,
     const std::vector<uint8_t> bytes = make_bytes();
     std::string failure = "nothing to write";
     for (int n = 1; n <= MOST_NAME_TRIES && !bytes.empty(); ++n) {
-        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+        std::string name = stem;
+        if (n > 1) name += '-' + std::to_string(n);
+        name += extension;
         const std::string path = path_utf8(folder / utf8_path(name));
         switch (platform_write_file(path, bytes, failure)) {
         case platform_write_status::written:
