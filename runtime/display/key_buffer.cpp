@@ -5,11 +5,27 @@
 #include "runtime/core/error_record.h"
 #include "runtime/core/legacy_memory.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 // Entries live at offsets 30..60 from 0x400; the index after 60 is 30 again.
 constexpr uint8_t RING_FIRST = 30;
 constexpr uint8_t RING_END = 62;
+
+struct key_activity_record {
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t count = 0;
+};
+
+// Lives for the whole process: waits may still be under way while it ends.
+key_activity_record& key_activity() {
+    static key_activity_record* record = new key_activity_record;
+    return *record;
+}
 
 uint8_t next_index(uint8_t index) {
     const uint8_t next = uint8_t(index + 2);
@@ -67,4 +83,26 @@ rt_string* inkey() {
     // An extended key reads as character 0 followed by its scan code.
     result->length = (character != 0 || scan_code == 0) ? 1 : 2;
     return result;
+}
+
+uint64_t key_activity_mark() {
+    key_activity_record& activity = key_activity();
+    std::lock_guard<std::mutex> guard(activity.lock);
+    return activity.count;
+}
+
+void notify_key_waiters() {
+    key_activity_record& activity = key_activity();
+    {
+        std::lock_guard<std::mutex> guard(activity.lock);
+        ++activity.count;
+    }
+    activity.changed.notify_all();
+}
+
+void wait_for_key_activity(uint64_t mark, int limit_ms) {
+    key_activity_record& activity = key_activity();
+    std::unique_lock<std::mutex> guard(activity.lock);
+    activity.changed.wait_for(guard, std::chrono::milliseconds(limit_ms),
+                              [&] { return activity.count != mark; });
 }

@@ -359,6 +359,7 @@ void on_key_down(int32_t code, int32_t native_code) {
         enter_key(code, insert_was_held, scroll_was_held);
     }
     keyboard.key_pressed.store(1, std::memory_order_release);
+    notify_key_waiters();
 }
 
 void on_key_up(int32_t code) {

@@ -41,6 +41,14 @@ void release_held_keys();
 
 rt_string* inkey();
 
+// Key activity: every key press (stored, trapped or ending a pause) and whatever else must
+// wake a key wait at once (a stop, a due event) bumps a count. A wait takes the count
+// before it looks at the key buffer and then sleeps until the count moves on or the limit
+// passes, so an idle wait costs no polling and a key is taken as soon as it comes.
+uint64_t key_activity_mark();
+void notify_key_waiters();
+void wait_for_key_activity(uint64_t mark, int limit_ms);
+
 // ---- Runtime key codes above the extended range ----
 constexpr int32_t KEY_PAUSE = 100019;
 constexpr int32_t KEY_BREAK_ALT = 100296; // a further form of Break, with Ctrl held

@@ -68,10 +68,10 @@ void display_thread_entry() {
             frames.retrace_active = 0;
             continue;
         }
-        sleep_ms(15);
+        // One sleep a pass: the retrace flags go up as it ends, as the frame's work begins.
+        sleep_ms(16);
         frames.retrace_latch = 1;
         frames.retrace_active = 1;
-        sleep_ms(1);
         if (process.exit_requested.load() != 0) exit_path();
         parity = !parity;
         flush_printer_when_idle();

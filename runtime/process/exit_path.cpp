@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "runtime/core/process_flags.h"
+#include "runtime/display/keyboard.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/data_folder.h"
 
@@ -27,6 +28,7 @@ void exit_path() {
     // stop_requested first, so that the hook woken by event_pending parks the thread.
     process.stop_requested = 1;
     process.event_pending = 1;
+    notify_key_waiters(); // a key wait notices the stop at once
     while (process.threads_finished.load() != 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     // A pending page goes out; a stalled printing service holds the end for 15 s at most.

@@ -1,11 +1,16 @@
-// Waiting for keys on the program thread.
+// Waiting for keys on the program thread: asleep until a key or another sign comes.
 #include "runtime/process/statement_hook.h"
 
 #include "runtime/core/error_record.h"
 #include "runtime/display/keyboard.h"
 
-#include <chrono>
-#include <thread>
+namespace {
+
+// The longest a key wait sleeps without a sign: anything that must be serviced at once
+// (a key, a trapped key, a stop, a due timer) wakes it sooner.
+constexpr int KEY_WAIT_LIMIT_MS = 100;
+
+} // namespace
 
 rt_string* input_chars(int32_t count, int32_t file_number, int32_t file_given) {
     (void)file_number;
@@ -20,6 +25,7 @@ rt_string* input_chars(int32_t count, int32_t file_number, int32_t file_given) {
     if (result == nullptr) return result;
     int32_t collected = 0;
     for (;;) {
+        const uint64_t mark = key_activity_mark();
         uint8_t character = 0;
         uint8_t scan_code = 0;
         // Only the first character of a key counts: an extended key gives its 0.
@@ -32,6 +38,6 @@ rt_string* input_chars(int32_t count, int32_t file_number, int32_t file_given) {
         if (collected == count) return result;
         // Events (key traps, pause, exit) are serviced while waiting.
         statement_hook(0, 0, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_key_activity(mark, KEY_WAIT_LIMIT_MS);
     }
 }

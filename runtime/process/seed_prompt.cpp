@@ -1,5 +1,6 @@
 // The line editor behind the seed prompt: echoes what is typed at the text cursor and
-// polls the keyboard like the other key waits (every 10 ms, servicing events between).
+// waits for keys like the other key waits (asleep until a key or another sign comes,
+// servicing events between).
 #include "runtime/process/seed_prompt.h"
 
 #include "runtime/core/rt_string.h"
@@ -29,6 +30,7 @@ void print_text(const char* text, int32_t length) {
 // The next key's first character, or -1 when the process is stopping.
 int wait_for_key() {
     for (;;) {
+        const uint64_t activity = key_activity_mark();
         uint32_t mark = temporaries_mark();
         rt_string* key = inkey();
         int c = (key != nullptr && key->length > 0) ? key->data[0] : -2;
@@ -37,7 +39,7 @@ int wait_for_key() {
         if (c >= 0) return c;
         if (process.stop_requested.load() != 0) return -1;
         if (process.event_pending.load() != 0) statement_hook(0, 0, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_for_key_activity(activity, 100);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
+#include "runtime/display/keyboard.h"
 #include "runtime/process/event_tables.h"
 
 #include <chrono>
@@ -27,6 +28,7 @@ bool scan_timer_events() {
             }
             timer.pending = 1;
             process.event_pending = 1;
+            notify_key_waiters(); // a key wait services the timer at once
         }
         if (process.timer_pause == 1) return false;
     }

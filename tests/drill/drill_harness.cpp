@@ -63,6 +63,7 @@ std::vector<uint8_t> page_snapshot() {
 // (parked, or in a long statement).
 bool sync_with_program(int limit_ms = 1000) {
     process.event_pending = 1;
+    notify_key_waiters(); // a key wait passes its hook at once
     for (int i = 0; i < limit_ms && process.event_pending.load() != 0; i++)
         std::this_thread::sleep_for(1ms);
     return process.event_pending.load() == 0;
@@ -124,6 +125,7 @@ void stop_drill() {
     if (!drill_running) return;
     process.stop_requested = 1;
     process.event_pending = 1;
+    notify_key_waiters();
     for (int i = 0; i < 500 && (process.threads_finished.load() & 1) == 0; i++)
         std::this_thread::sleep_for(10ms);
     frame_handshake.display_thread_running = 0;
@@ -170,11 +172,16 @@ void type_keys(const std::string& keys) {
 }
 
 void type_ahead(const std::string& keys) {
-    // The key buffer holds 15 keys: longer strings go in parts.
+    // The key buffer holds 15 keys: longer strings go in parts. Each part is typed from the
+    // program thread's own trap handler, so the body, woken by the first key, cannot look
+    // at the buffer before the part is all in it.
     constexpr size_t buffer_room = 15;
     for (size_t first = 0; first < keys.size(); first += buffer_room) {
-        for (char c : keys.substr(first, buffer_room))
-            type_one(c);
+        const std::string part = keys.substr(first, buffer_room);
+        run_on_program_thread([&part] {
+            for (char c : part)
+                type_one(c);
+        });
         settle();
     }
 }
