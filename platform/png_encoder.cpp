@@ -183,7 +183,9 @@ bool write_file_whole(const std::string& path, const std::vector<uint8_t>& bytes
         failure = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty file is written too (nothing to hand fwrite, whose buffer may not be null).
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int write_error = errno;
     if (std::fclose(file) != 0 || !written) {
         failure = std::strerror(written ? errno : write_error);

@@ -90,8 +90,10 @@ std::vector<platform_key_event> parse_script(const std::string& script) {
 }
 
 void write_png(const std::string& path, const uint32_t* pixels, int32_t w, int32_t h) {
+    const std::vector<uint8_t> png = encode_png(pixels, w, h);
+    if (png.empty()) return; // no picture yet (no screen mode set)
     std::string failure;
-    if (!write_file_whole(path, encode_png(pixels, w, h), failure))
+    if (!write_file_whole(path, png, failure))
         std::fprintf(stderr, "headless: cannot write %s: %s\n", path.c_str(), failure.c_str());
 }
 
