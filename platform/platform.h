@@ -238,6 +238,12 @@ platform_write_status platform_write_file(const std::string& path,
 // Full path of the running executable; empty when the system does not tell.
 std::string platform_executable_path();
 
+// The command line's arguments after the program's name (`argc` and `argv` as main got
+// them), and the value of an environment variable ("" when it is not set), as UTF-8
+// whatever the system's own encoding of them.
+std::vector<std::string> platform_arguments(int argc, char** argv);
+std::string platform_environment_variable(const char* name);
+
 // Calling thread: a floating-point division by zero calls `on_division_by_zero`, which
 // must not return. Platforms without such traps do nothing; the runtime checks itself.
 void platform_trap_division_by_zero(void (*on_division_by_zero)());

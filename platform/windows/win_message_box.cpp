@@ -15,7 +15,7 @@ platform_message_box_answer platform_message_box(const char* caption, const char
     const int answer =
         MessageBoxA(nullptr, text != nullptr ? text : "", caption != nullptr ? caption : "", style);
     if (answer == 0) { // no desktop to show it on
-        std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "",
+        std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "",
                      text != nullptr ? text : "");
         std::fflush(stderr);
     }

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -98,7 +98,12 @@ void data_thread() {
             r.jobs.pop_front();
             ++r.working;
         }
-        job();
+        // A name the system's path conversions refuse must not end the program.
+        try {
+            job();
+        } catch (const std::exception& failure) {
+            say_failure_once(failure.what());
+        }
         {
             std::lock_guard<std::mutex> guard(r.lock);
             --r.working;
@@ -190,24 +195,24 @@ std::string choose_data_folder(const data_folder_inputs& inputs) {
         }
     }
     if (!on_command_line) chosen = inputs.environment;
-    if (chosen.empty()) {
-        if (inputs.documents.empty()) return std::string();
-        return path_utf8(utf8_path(inputs.documents) / "Micrometro");
-    }
+    if (chosen.empty() && inputs.documents.empty()) return std::string();
     // The program works in its own directory: a folder given relative to where it was
-    // started is taken from there.
-    const fs::path path = utf8_path(chosen);
-    if (path.is_absolute() || inputs.launch_directory.empty()) return chosen;
-    return path_utf8(utf8_path(inputs.launch_directory) / path);
+    // started is taken from there. A name the path conversions refuse stays as given (and
+    // fails where it is used).
+    try {
+        if (chosen.empty()) return path_utf8(utf8_path(inputs.documents) / "Micrometro");
+        const fs::path path = utf8_path(chosen);
+        if (path.is_absolute() || inputs.launch_directory.empty()) return chosen;
+        return path_utf8(utf8_path(inputs.launch_directory) / path);
+    } catch (const std::exception&) {
+        return chosen.empty() ? inputs.documents + "/Micrometro" : chosen;
+    }
 }
 
 void init_data_folder() {
     data_folder_inputs inputs;
-    for (int i = 1; i < launch.program_argc; ++i)
-        if (launch.program_argv != nullptr && launch.program_argv[i] != nullptr)
-            inputs.arguments.push_back(launch.program_argv[i]);
-    const char* environment = std::getenv("MICROMETRO_DATA_DIR");
-    inputs.environment = environment != nullptr ? environment : "";
+    inputs.arguments = platform_arguments(launch.program_argc, launch.program_argv);
+    inputs.environment = platform_environment_variable("MICROMETRO_DATA_DIR");
     inputs.documents = platform_documents_folder();
     inputs.launch_directory = launch.launch_directory;
     set_data_folder(choose_data_folder(inputs));
