@@ -18,3 +18,8 @@ bash scripts/tsan.sh build-tsan
 # against the desktop's pictures from a headless build (tests/web/run.sh; the build folders
 # under build-web/ are kept, so later runs rebuild only what changed).
 MICROMETRO_JOBS="$(nproc)" bash tests/web/run.sh
+# The Windows version: cross-built with mingw-w64 (the program, its zip and installer in
+# build-windows/), then run under Wine in a private X server and CUPS server, against the
+# Linux program's pictures and with the Linux build's X tools (tests/windows/).
+bash scripts/build-windows.sh build-windows
+bash tests/windows/run_wine_tests.sh build-windows build
