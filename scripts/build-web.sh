@@ -46,6 +46,7 @@ fi
 # The program: the runtime and the drill on the browser backend (platform/web/), built
 # with emscripten through CMake into micrometro.js, micrometro.worker.js and
 # micrometro.wasm. The build folder is kept, so a second build only redoes what changed.
+mkdir -p "$out"
 emcmake cmake -S . -B "$out/program" -DMICROMETRO_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
   >"$out/cmake.log" || { cat "$out/cmake.log"; exit 1; }
 cmake --build "$out/program" -j "${MICROMETRO_JOBS:-2}" --target micrometro

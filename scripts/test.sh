@@ -15,9 +15,10 @@ bash scripts/build.sh build-asan -DMICROMETRO_PLATFORM=headless -DMICROMETRO_SAN
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)")
 bash scripts/tsan.sh build-tsan
 # The browser version: the site built with emscripten, then its tests in headless Chromium
-# against the desktop's pictures from a headless build (tests/web/run.sh; the build folders
-# under build-web/ are kept, so later runs rebuild only what changed).
-MICROMETRO_JOBS="$(nproc)" bash tests/web/run.sh
+# against the desktop's pictures from the headless build above (tests/web/run.sh; the build
+# folders under build-web/ are kept, so later runs rebuild only what changed).
+MICROMETRO_JOBS="$(nproc)" MICROMETRO_HEADLESS_BUILD=build-asan ASAN_OPTIONS=detect_leaks=0 \
+    bash tests/web/run.sh
 # The Windows version: cross-built with mingw-w64 (the program, its zip and installer in
 # build-windows/), then run under Wine in a private X server and CUPS server, against the
 # Linux program's pictures and with the Linux build's X tools (tests/windows/).

@@ -9,8 +9,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdlib>
-
 namespace {
 
 // The storage's root, as the page knows it (DATA_FOLDER in stored-files.js is
@@ -66,17 +64,4 @@ platform_write_status platform_write_file(const std::string& path,
     if (answer == 1) return platform_write_status::name_taken;
     failure = NO_STORAGE;
     return platform_write_status::failed;
-}
-
-// Arguments and environment as the page's program gets them (UTF-8 already).
-std::vector<std::string> platform_arguments(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc && argv != nullptr; ++i)
-        if (argv[i] != nullptr) arguments.push_back(argv[i]);
-    return arguments;
-}
-
-std::string platform_environment_variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
 }

@@ -6,6 +6,7 @@
 // name of their own beside the target, flushed, then moved to their name without replacing
 // a file that exists.
 #include "platform/platform.h"
+#include "platform/windows/win_text.h"
 
 #include <windows.h>
 
@@ -17,23 +18,6 @@
 #include <string>
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
-    return result;
-}
-
-std::string utf8(const wchar_t* text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return std::string();
-    std::string result(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
-    result.pop_back(); // the terminating zero
-    return result;
-}
 
 std::string error_text(DWORD code) {
     wchar_t* message = nullptr;

@@ -61,7 +61,9 @@ export function readingReference({ reading, right, wrong, target, setting }) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'micrometro-reading-'));
   try {
     const file = path.join(folder, 'reading.png');
-    const values = [reading, right, wrong, target.mm, target.hundredths, setting.mm, setting.hundredths];
+    // Measurement and setting in hundredths of a millimetre (1232 for 12.32 mm).
+    const hundredths = ({ mm, hundredths }) => mm * 100 + hundredths;
+    const values = [reading, right, wrong, hundredths(target), hundredths(setting)];
     execFileSync(readingTool, [file, ...values.map(String)], { stdio: ['ignore', 'ignore', 'inherit'] });
     return readPng(file);
   } finally {
