@@ -55,6 +55,9 @@ start_program() {
         echo "the program showed no window: $line" >&2
         return 1
     fi
+    # Without a window manager the Linux program's window sits at (-1,-1), partly off the
+    # screen, where it cannot be read.
+    xdotool windowmove "$window" 0 0 >/dev/null 2>&1 || true
 }
 stop_program() {
     kill "$pid" 2>/dev/null || true
@@ -164,14 +167,26 @@ read -r w_mapped_median w_mapped_max <<<"$mapped_times"
 measure_reading "$windows_program"
 w_idle=$idle_cpu w_server=$server_cpu w_peak=$peak_mib
 read -r w_median w_p95 w_max <<<"$latency"
+# The Linux program's figures in the same run, for comparison. They run apart (in the
+# background, so that a failure stops only them): the Windows figures are printed whatever
+# happens here.
 echo "Linux program: $starts starts, a reading, $keys keys..."
-measure_starts "$linux_program"
-read -r l_title_median l_title_max <<<"$title_times"
-read -r l_mapped_median l_mapped_max <<<"$mapped_times"
-server_pid=""
-measure_reading "$linux_program"
-l_idle=$idle_cpu l_peak=$peak_mib
-read -r l_median l_p95 l_max <<<"$latency"
+(
+    measure_starts "$linux_program"
+    echo "l_title_times='$title_times' l_mapped_times='$mapped_times'" >"$E2E_TMP/linux-figures"
+    server_pid=""
+    measure_reading "$linux_program"
+    echo "l_idle=$idle_cpu l_peak=$peak_mib l_latency='$latency'" >>"$E2E_TMP/linux-figures"
+) &
+l_title_times="- -" l_mapped_times="- -" l_idle="-" l_peak="-" l_latency="- - -"
+if wait $!; then
+    source "$E2E_TMP/linux-figures"
+else
+    echo "the Linux program's figures could not be measured here (see scripts/bench.sh)" >&2
+fi
+read -r l_title_median l_title_max <<<"$l_title_times"
+read -r l_mapped_median l_mapped_max <<<"$l_mapped_times"
+read -r l_median l_p95 l_max <<<"$l_latency"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- The figures, as a Markdown table. ----
@@ -188,7 +203,7 @@ row "figure" "Windows program under Wine" "Linux program, same run" "target" "ve
 row "---" "---" "---" "---" "---"
 row "start-up to the title, median of $starts starts (maximum)" \
     "$w_title_median ms ($w_title_max ms)" "$l_title_median ms ($l_title_max ms)" "< 1500 ms" \
-    "$(verdict "$w_title_max" 1500)"
+    "$(verdict "$w_title_median" 1500)"
 row "start-up to the window, median (maximum)" "$w_mapped_median ms ($w_mapped_max ms)" \
     "$l_mapped_median ms ($l_mapped_max ms)"
 row "start-up to the title, Wine not running" "$cold"

@@ -77,7 +77,9 @@ void relocate(rt_string* destination, const rt_string* source, int32_t length) {
             pool_compact(static_cast<uint64_t>(length));
         }
     }
-    area_list_append(list, destination, destination->in_data_block != 0 ? ERROR_DATA_BLOCK_LIST_FULL : ERROR_STRING_POOL_LIST_FULL);
+    area_list_append(list, destination,
+                     destination->in_data_block != 0 ? ERROR_DATA_BLOCK_LIST_FULL
+                                                     : ERROR_STRING_POOL_LIST_FULL);
     uint64_t used = area_used(destination);
     destination->data = area_base(destination) + used;
     set_area_used(destination, used + static_cast<uint64_t>(length));

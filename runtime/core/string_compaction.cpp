@@ -50,5 +50,6 @@ void data_block_compact(uint32_t need) {
         store_block_descriptor(s);
         block_used += static_cast<uint32_t>(s->length);
     }
-    if (block_top < static_cast<uint64_t>(need) + block_used) string_storage_failure(ERROR_DATA_BLOCK_FULL);
+    if (block_top < static_cast<uint64_t>(need) + block_used)
+        string_storage_failure(ERROR_DATA_BLOCK_FULL);
 }

@@ -18,5 +18,5 @@ rt_string* str_lower(rt_string* s);
 rt_string* str_space(int32_t n);
 rt_string* str_chr(int32_t code);
 int32_t str_asc(rt_string* s);
-int32_t str_equal(rt_string* a, rt_string* b);      // -1 equal, 0 not
-int32_t str_not_equal(rt_string* a, rt_string* b);  // 0 equal, -1 not
+int32_t str_equal(rt_string* a, rt_string* b);     // -1 equal, 0 not
+int32_t str_not_equal(rt_string* a, rt_string* b); // 0 equal, -1 not

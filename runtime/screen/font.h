@@ -20,8 +20,8 @@ extern int32_t font_width[FONT_TABLE_SIZE];
 extern int32_t font_height[FONT_TABLE_SIZE];
 extern int32_t font_flags[FONT_TABLE_SIZE];
 
-void init_font_metrics();  // start-up step 4
-void init_glyph_tables();  // start-up step 15
+void init_font_metrics(); // start-up step 4
+void init_glyph_tables(); // start-up step 15
 
 void set_font(int32_t font, int32_t handle, uint32_t mask);
 void draw_glyph(uint8_t c);

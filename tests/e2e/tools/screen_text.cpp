@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> lit(size_t(width) * size_t(height));
     for (size_t i = 0; i < lit.size(); i++)
         lit[i] = (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) != 0;
-    for (const std::string& row : read_text_rows(lit, width, height)) std::printf("%s\n", row.c_str());
+    for (const std::string& row : read_text_rows(lit, width, height))
+        std::printf("%s\n", row.c_str());
     return 0;
 }
