@@ -98,6 +98,8 @@ e2e_check "while paused, a lost picture is drawn again (differing pixels: $diffe
     test "$differing" = "0"
 e2e_keys x # ends the pause
 kill "$echo_pid" 2>/dev/null
+# Its window must be gone before the next program's is looked for by name.
+for _ in $(seq 100); do kill -0 "$echo_pid" 2>/dev/null || break; sleep 0.1; done
 
 # Accented letters on an Italian keyboard: code-page-437 glyphs on the screen.
 setxkbmap -layout it || e2e_fail "setxkbmap -layout it failed"

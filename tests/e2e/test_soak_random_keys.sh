@@ -164,7 +164,9 @@ close_run_memory() { # keeps the growth of a run that typed enough keys to tell
 start_program() {
     local cycle
     close_run_memory
-    e2e_start "$E2E_TMP/program-$runs.out" "$program"
+    # One malloc arena: memory that the printing and data threads' own arenas keep after a
+    # page (glibc returns little of it) would otherwise pass for a leak.
+    e2e_start "$E2E_TMP/program-$runs.out" env MALLOC_ARENA_MAX=1 "$program"
     pid=$E2E_PID
     runs=$((runs + 1))
     window=$(e2e_find_window "$pid" Untitled) || { e2e_fail "run $runs: no window"; return 1; }
