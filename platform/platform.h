@@ -110,7 +110,7 @@ struct platform_window_handlers {
     void (*close_requested)() = nullptr; // close button, logout, termination
 };
 
-struct platform_window_spec {
+struct platform_window_setup {
     int32_t width = 640;
     int32_t height = 400;
     std::string title = "Untitled";
@@ -124,7 +124,7 @@ enum class platform_window_status : int32_t {
 
 // Main thread, once. The window does not close by itself: a close request only calls
 // `close_requested`.
-platform_window_status platform_window_open(const platform_window_spec& spec,
+platform_window_status platform_window_open(const platform_window_setup& setup,
                                             const platform_window_handlers& handlers);
 // Runs the window's events until the process ends. It returns only on platforms whose own
 // event loop goes on after the caller returns (a browser page).

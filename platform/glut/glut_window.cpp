@@ -200,12 +200,12 @@ long long glut_now_ms() {
         .count();
 }
 
-platform_window_status glut_open_window(const platform_window_spec& spec,
+platform_window_status glut_open_window(const platform_window_setup& setup,
                                         const platform_window_handlers& handlers) {
     window.handlers = handlers;
-    window.frame_period_ms = spec.frame_period_ms;
-    window.client_width = spec.width;
-    window.client_height = spec.height;
+    window.frame_period_ms = setup.frame_period_ms;
+    window.client_width = setup.width;
+    window.client_height = setup.height;
     // The window library takes the options it knows out of the argument vector; it gets one
     // of its own so that the program keeps its arguments as received.
     static char program_name[] = "micrometro";
@@ -213,9 +213,9 @@ platform_window_status glut_open_window(const platform_window_spec& spec,
     int argument_count = 1;
     glutInit(&argument_count, arguments);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(spec.width, spec.height);
+    glutInitWindowSize(setup.width, setup.height);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) return platform_window_status::no_display_mode;
-    glutCreateWindow(spec.title.c_str());
+    glutCreateWindow(setup.title.c_str());
 
     const GLenum glew_status = glewInit();
     if (glew_status != GLEW_OK)
@@ -223,7 +223,7 @@ platform_window_status glut_open_window(const platform_window_spec& spec,
 
     glutDisplayFunc(display_callback);
     // A backend that is woken for each new frame asks for no timer (period 0).
-    if (spec.frame_period_ms > 0) {
+    if (setup.frame_period_ms > 0) {
         window.timer_due_ms = glut_now_ms() + 8;
         glutTimerFunc(8, timer_callback, 0);
     }

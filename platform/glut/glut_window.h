@@ -8,7 +8,7 @@
 // Opens the window and registers the drawing, reshape and timer callbacks; the handlers
 // are called from inside the window library's event processing. With a frame period of 0
 // no timer is registered: the backend asks for every draw itself.
-platform_window_status glut_open_window(const platform_window_spec& spec,
+platform_window_status glut_open_window(const platform_window_setup& setup,
                                         const platform_window_handlers& handlers);
 const platform_window_handlers& glut_handlers();
 // The ms_clock-like time (steady milliseconds) at which the window timer fires next; the

@@ -42,7 +42,7 @@ struct headless_platform_record {
     std::string documents_folder; // what platform_documents_folder returns; none at first
     // The window.
     platform_window_handlers handlers;
-    platform_window_spec spec;
+    platform_window_setup setup;
     bool window_open = false;
     int32_t window_width = 0;
     int32_t window_height = 0;

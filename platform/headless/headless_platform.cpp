@@ -116,7 +116,7 @@ void reset_headless_platform() {
     headless.pages_printed = 0;
     headless.documents_folder.clear();
     headless.handlers = platform_window_handlers{};
-    headless.spec = platform_window_spec{};
+    headless.setup = platform_window_setup{};
     headless.window_open = false;
     headless.window_width = 0;
     headless.window_height = 0;
@@ -152,13 +152,13 @@ platform_keyboard_state platform_read_keyboard() {
     return headless.keyboard;
 }
 
-platform_window_status platform_window_open(const platform_window_spec& spec,
+platform_window_status platform_window_open(const platform_window_setup& setup,
                                             const platform_window_handlers& handlers) {
-    headless.spec = spec;
+    headless.setup = setup;
     headless.handlers = handlers;
     headless.window_open = true;
-    headless.window_width = spec.width;
-    headless.window_height = spec.height;
+    headless.window_width = setup.width;
+    headless.window_height = setup.height;
     return platform_window_status::opened;
 }
 
@@ -194,8 +194,8 @@ void platform_window_run() {
             headless_send_key(event);
             still_since = clock::now();
         }
-        for (int waited = 0; waited < headless.spec.frame_period_ms && !frame_ready.exchange(false);
-             ++waited)
+        for (int waited = 0;
+             waited < headless.setup.frame_period_ms && !frame_ready.exchange(false); ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

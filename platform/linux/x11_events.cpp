@@ -235,13 +235,13 @@ void wait_for_window_work() {
 
 } // namespace
 
-platform_window_status platform_window_open(const platform_window_spec& spec,
+platform_window_status platform_window_open(const platform_window_setup& setup,
                                             const platform_window_handlers& handlers) {
     // Drawing follows the frames: the display thread signals each new one (see
     // platform_window_frame_ready), so no 60 Hz timer wakes the idle program.
-    platform_window_spec glut_spec = spec;
-    glut_spec.frame_period_ms = 0;
-    const platform_window_status status = glut_open_window(glut_spec, handlers);
+    platform_window_setup glut_setup = setup;
+    glut_setup.frame_period_ms = 0;
+    const platform_window_status status = glut_open_window(glut_setup, handlers);
     if (status != platform_window_status::opened) return status;
     x11.display = glXGetCurrentDisplay();
     if (x11.display != nullptr) {

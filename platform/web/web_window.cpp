@@ -42,7 +42,7 @@ static_assert(sizeof(void*) == 4 && sizeof(web_frame_buffer) == 16,
 
 struct web_window_record {
     platform_window_handlers handlers;
-    platform_window_spec spec;
+    platform_window_setup setup;
     int32_t width = 0; // client size: the canvas takes the size of each frame
     int32_t height = 0;
     bool resize_pending = false;
@@ -104,12 +104,12 @@ void web_wake_window_thread() {
     emscripten_futex_wake(&window.wake_word, 1);
 }
 
-platform_window_status platform_window_open(const platform_window_spec& spec,
+platform_window_status platform_window_open(const platform_window_setup& setup,
                                             const platform_window_handlers& handlers) {
-    window.spec = spec;
+    window.setup = setup;
     window.handlers = handlers;
-    window.width = spec.width;
-    window.height = spec.height;
+    window.width = setup.width;
+    window.height = setup.height;
     return platform_window_status::opened;
 }
 

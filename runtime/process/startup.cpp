@@ -99,12 +99,12 @@ int runtime_main(int argc, char** argv) {
     frame_handshake.display_thread_running = 1;
     std::thread(display_thread_entry).detach();
 
-    platform_window_spec spec;
-    spec.width = 640;
-    spec.height = 400;
-    spec.title = launch.window_title.empty() ? "Untitled" : launch.window_title;
-    spec.frame_period_ms = int32_t(1000.0 / presentation.display_rate);
-    if (platform_window_open(spec, window_handlers()) == platform_window_status::no_display_mode)
+    platform_window_setup setup;
+    setup.width = 640;
+    setup.height = 400;
+    setup.title = launch.window_title.empty() ? "Untitled" : launch.window_title;
+    setup.frame_period_ms = int32_t(1000.0 / presentation.display_rate);
+    if (platform_window_open(setup, window_handlers()) == platform_window_status::no_display_mode)
         platform_exit_process(1);
     process.window_created = 1;
     // A finished frame wakes the window at once instead of at its next period.

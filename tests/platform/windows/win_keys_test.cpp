@@ -10,7 +10,7 @@
 
 namespace {
 
-struct key_spec {
+struct key_stroke {
     UINT message = WM_KEYDOWN;
     UINT virtual_key = 0;
     UINT scan_code = 0;
@@ -19,12 +19,12 @@ struct key_spec {
     LONG time = 1000;
 };
 
-win_key_message message_of(const key_spec& spec) {
-    LPARAM flags = 1 | LPARAM(spec.scan_code) << 16 | LPARAM(spec.extended ? 1 : 0) << 24;
-    const bool up = spec.message == WM_KEYUP || spec.message == WM_SYSKEYUP;
-    if (spec.was_down || up) flags |= LPARAM(1) << 30;
+win_key_message message_of(const key_stroke& setup) {
+    LPARAM flags = 1 | LPARAM(setup.scan_code) << 16 | LPARAM(setup.extended ? 1 : 0) << 24;
+    const bool up = setup.message == WM_KEYUP || setup.message == WM_SYSKEYUP;
+    if (setup.was_down || up) flags |= LPARAM(1) << 30;
     if (up) flags |= LPARAM(1) << 31;
-    return {spec.message, spec.virtual_key, flags, spec.time};
+    return {setup.message, setup.virtual_key, flags, setup.time};
 }
 
 // A key-state array with the given keys down (the generic Shift, Ctrl and Alt follow their
@@ -68,9 +68,9 @@ class win_keys : public ::testing::Test {
     void SetUp() override { lookups = 0; }
     // The event of one message with nothing queued behind it; fails the test when the
     // message gives none.
-    platform_key_event event_of(const key_spec& spec, const key_state& state) {
+    platform_key_event event_of(const key_stroke& setup, const key_state& state) {
         platform_key_event event;
-        EXPECT_TRUE(win_neutral_key_event(message_of(spec), nullptr, state.bytes, altgr,
+        EXPECT_TRUE(win_neutral_key_event(message_of(setup), nullptr, state.bytes, altgr,
                                           fake_layout, event));
         return event;
     }
@@ -78,7 +78,7 @@ class win_keys : public ::testing::Test {
 
 TEST_F(win_keys, keys_without_a_character_are_known_by_what_they_are) {
     struct named_case {
-        key_spec spec;
+        key_stroke setup;
         platform_key key;
     } cases[] = {
         {{WM_KEYDOWN, VK_RETURN, 0x1C}, platform_key::enter},
@@ -102,9 +102,9 @@ TEST_F(win_keys, keys_without_a_character_are_known_by_what_they_are) {
         {{WM_KEYDOWN, VK_CAPITAL, 0x3A}, platform_key::caps_lock},
     };
     for (const named_case& c : cases) {
-        const platform_key_event event = event_of(c.spec, key_state({}));
-        EXPECT_EQ(event.key, c.key) << "virtual key " << c.spec.virtual_key;
-        EXPECT_EQ(event.character, 0u) << "virtual key " << c.spec.virtual_key;
+        const platform_key_event event = event_of(c.setup, key_state({}));
+        EXPECT_EQ(event.key, c.key) << "virtual key " << c.setup.virtual_key;
+        EXPECT_EQ(event.character, 0u) << "virtual key " << c.setup.virtual_key;
     }
     EXPECT_EQ(lookups, 0) << "keys without a character are not looked up in the layout";
 }
@@ -118,7 +118,7 @@ TEST_F(win_keys, pause_with_ctrl_held_is_break) {
 TEST_F(win_keys, modifiers_are_the_ones_held_before_the_event) {
     struct modifier_case {
         const char* what;
-        key_spec spec;
+        key_stroke setup;
         key_state state; // as the message left it
         platform_key key;
         platform_modifiers before;
@@ -165,7 +165,7 @@ TEST_F(win_keys, modifiers_are_the_ones_held_before_the_event) {
          {false, false, true}},
     };
     for (const modifier_case& c : cases) {
-        const platform_key_event event = event_of(c.spec, c.state);
+        const platform_key_event event = event_of(c.setup, c.state);
         EXPECT_EQ(event.key, c.key) << c.what;
         EXPECT_EQ(event.modifiers.shift, c.before.shift) << c.what;
         EXPECT_EQ(event.modifiers.ctrl, c.before.ctrl) << c.what;
@@ -251,7 +251,7 @@ TEST_F(win_keys, altgr_types_a_character_and_is_neither_ctrl_nor_alt) {
 TEST_F(win_keys, a_real_left_ctrl_is_not_taken_for_altgr) {
     struct next_case {
         const char* what;
-        key_spec next;
+        key_stroke next;
     } cases[] = {
         {"Right Alt later", {WM_SYSKEYDOWN, VK_MENU, 0x38, true, false, 1200}},
         {"left Alt at once", {WM_SYSKEYDOWN, VK_MENU, 0x38, false, false, 1000}},
