@@ -70,6 +70,7 @@ struct run_result {
 struct run_options {
     std::vector<std::pair<std::string, std::string>> environment;
     bool as_nobody = false; // without root's right to write anywhere
+    std::string program = HEADLESS_PROGRAM;
 };
 
 // Runs the headless program with the key script; gives up after four minutes.
@@ -92,7 +93,7 @@ run_result run_program(const std::string& keys, const std::string& name,
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
         alarm(240);
-        execl(HEADLESS_PROGRAM, HEADLESS_PROGRAM, static_cast<char*>(nullptr));
+        execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -257,12 +258,20 @@ TEST(headless_program, DataFolderThatCannotBeWrittenChangesNothingButOneLine) {
     };
     std::vector<unwritable_case> cases = {
         {"under a plain file", root / "file" / "Micrometro", false}};
-    // Root may write anywhere: the program then runs as nobody.
+    // Root may write anywhere: the program then runs as nobody, from a copy that nobody can
+    // reach (the build folder may lie in a folder that only its owner may enter).
     cases.push_back({"read-only", root / "read-only" / "Micrometro", geteuid() == 0});
+    const fs::path program_copy = root / "bin" / "micrometro";
+    fs::create_directories(program_copy.parent_path());
+    fs::copy_file(HEADLESS_PROGRAM, program_copy);
+    chmod(root.c_str(), 0755);
+    chmod(program_copy.parent_path().c_str(), 0755);
+    chmod(program_copy.c_str(), 0755);
     for (const unwritable_case& c : cases) {
         run_options options;
         options.environment = {{"MICROMETRO_DATA_DIR", c.folder.string()}};
         options.as_nobody = c.as_nobody;
+        if (c.as_nobody) options.program = program_copy.string();
         const run_result run = run_program(exercise_script(), "unwritable", options);
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_EQ(errors_shown(run).size(), 1u) << c.what;
