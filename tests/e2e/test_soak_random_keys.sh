@@ -13,7 +13,8 @@
 # with N. Still, a dialog that takes the focus in the middle of a batch sees the keys
 # meant for the drill (N or Escape answer No), and an S still buffered when F1 arrives
 # answers the exit question: the program then ends in order, is started again, and the
-# orderly ends are counted.
+# orderly ends are counted. Before F1 the test waits until the program is idle, so that
+# no key typed earlier is left to answer the question; F1 is tried three times.
 # Usage: test_soak_random_keys.sh PATH_TO_micrometro BUILD_DIR
 # Environment: SOAK_SEED (random seed, printed), SOAK_KEYS (default 4000), SOAK_SECONDS
 # (time limit of the key phase, default 150), SOAK_LOG (file: one line per batch with
@@ -62,7 +63,7 @@ proc_status() { # proc_status FIELD: the value of a line of /proc/$pid/status
 
 alive() { # running, and not a zombie waiting to be reaped
     local stat=""
-    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 1
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
     stat=${stat##*) }
     [ "${stat%% *}" != Z ]
 }
@@ -196,13 +197,35 @@ check_alive() {
     start_program
 }
 
-# Whatever the drill is doing, F1 brings its exit question within seconds; N leaves it.
-probe() {
+cpu_ticks() { # user and system time of the program so far, in clock ticks
+    local stat="" fields
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+
+# Until the program has worked through the keys typed so far (at most 10 s): the exit
+# question reads the key buffer, and a key typed before F1 but still waiting there would
+# answer it at once.
+wait_until_idle() {
+    local before after tries
+    before=$(cpu_ticks) || return 0
+    for ((tries = 0; tries < 20; tries++)); do
+        sleep 0.5
+        after=$(cpu_ticks) || return 0
+        [ $((after - before)) -le 5 ] && return 0 # at most a tenth of a core
+        before=$after
+    done
+}
+
+# Whatever the drill is doing, F1 brings its exit question within seconds.
+# ask_to_leave ANSWER: F1, then ANSWER to the question once it shows.
+ask_to_leave() {
     local attempt
     for attempt in 1 2 3; do
         check_alive || return 1
         answer_dialogs
-        sleep 0.3
+        wait_until_idle
         xdotool key shift # ends a pause, stores nothing
         sleep 0.2
         if screen | grep -qF "Press any key to continue"; then
@@ -212,18 +235,44 @@ probe() {
         fi
         xdotool key F1
         if wait_screen "Vuoi VERAMENTE uscire?" 5; then
-            xdotool key n
-            probes=$((probes + 1))
+            xdotool key "$1"
             return 0
         fi
         [ -n "$(dialog_ids)" ] && continue # a dialog came up just before F1
         alive || continue
-        e2e_fail "no exit question 5 s after F1 (after $keys_sent keys); the screen:"
-        show_screen
-        return 1
+        echo "no exit question 5 s after F1 (after $keys_sent keys, attempt $attempt)"
     done
-    e2e_fail "no exit question after three attempts (after $keys_sent keys)"
+    e2e_fail "no exit question after three attempts (after $keys_sent keys); the screen:"
+    show_screen
     return 1
+}
+
+probe() { # the question is left with N
+    ask_to_leave n || return 1
+    probes=$((probes + 1))
+}
+
+# F1, S and a key end the program with status 0. A key still buffered may answer the
+# question before S does: a run that then ends is started again, one that goes on is
+# asked again.
+leave_in_order() {
+    local attempt
+    for attempt in 1 2 3; do
+        ask_to_leave s || return 1
+        if wait_screen "Press any key to continue" 5; then
+            xdotool key space
+            if e2e_wait_exit "$pid" 5; then
+                e2e_check "F1, S and a key end the program with status 0 (was $E2E_STATUS)" \
+                    test "$E2E_STATUS" -eq 0
+            else
+                e2e_fail "the program did not end after F1, S and a key"
+            fi
+            return 0
+        fi
+        sleep 1
+    done
+    e2e_fail "no end prompt after F1 and S in three attempts; the screen:"
+    show_screen
 }
 
 # ---- The keys ----
@@ -381,22 +430,7 @@ done
 [ "${#run_growth[@]}" -gt 0 ] || [ "${SOAK_MEMORY_CHECK:-1}" = 0 ] ||
     e2e_fail "no run lasted long enough to measure its memory"
 
-# And it still ends in order: F1, S, then any key.
-answer_dialogs
-sleep 0.5
-xdotool key F1
-if wait_screen "Vuoi VERAMENTE uscire?" 5; then
-    xdotool key s
-    wait_screen "Press any key to continue" 5 || e2e_fail "no end prompt after S"
-    xdotool key space
-    if e2e_wait_exit "$pid" 5; then
-        e2e_check "F1, S and a key end the program with status 0 (was $E2E_STATUS)" \
-            test "$E2E_STATUS" -eq 0
-    else
-        e2e_fail "the program did not end after F1, S and a key"
-    fi
-else
-    e2e_fail "no exit question at the end; the screen:"
-    show_screen
-fi
+# And it still ends in order.
+sleep 1
+leave_in_order
 e2e_finish
