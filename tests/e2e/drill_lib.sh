@@ -43,6 +43,10 @@
 #   drill_check_items WHAT right|wrong FIRST FILE
 #                                    checks the items in FILE against the readings played
 #                                    (DRILL_ITEMS from index FIRST)
+#   drill_check_printed_report PDF NAME
+#                                    checks that the PDF's first page is the report of
+#                                    ten readings played with drill_play_exercise 10 3
+#                                    for NAME; fails (status 1) only if it cannot be read
 #   drill_expect_exit SECONDS WHAT   checks that the drill ends with status 0 in time
 #   drill_expect_running WHAT        checks that the drill is still running
 #   drill_find_box CAPTION SECONDS   prints the id of the message box with that caption
@@ -166,6 +170,31 @@ drill_wait_count() {
 drill_quote() { printf '%s' "$1" | sed 's/[]*.^$()+?{}|[]/\\&/g'; }
 
 drill_squeeze() { tr -d ' \n'; }
+
+drill_check_printed_report() {
+    local page_text="$DRILL_BUILD/tests/e2e_page_text" sheet right wrong
+    # A4 without margins on the test queue; the sheet reader knows only the printable
+    # ASCII glyphs: "»" and the glyph of 14 read as "?".
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage=1 -dLastPage=1 \
+        -sOutputFile="$E2E_TMP/sheet.pgm" "$1" &&
+        "$page_text" "$E2E_TMP/sheet.pgm" 21000 29700 0 0 0 0 | head -n 60 >"$E2E_TMP/sheet.txt" ||
+        return 1
+    mapfile -t sheet <"$E2E_TMP/sheet.txt"
+    e2e_check "printed row 1 is the title" \
+        test "${sheet[0]}" = "       *******************   STATISTICHE  *********************"
+    e2e_check "printed row 3 counts readings and errors" \
+        test "${sheet[2]}" = "NUMERO LETTURE: 10     NUMERO ERRORI: 7"
+    e2e_check "printed row 4 has the name" test "${sheet[3]}" = "                          NOME:$2"
+    # The seventh wrong item runs past the 80th column onto row 11.
+    right=$(printf '%s' "${DRILL_ITEMS[@]:0:3}" | drill_squeeze | tr '\257' '?')
+    e2e_check "printed row 7 lists the right readings" \
+        test "$(printf '%s' "${sheet[6]}" | drill_squeeze)" = "$right"
+    wrong=$(printf '\016%s' "${DRILL_ITEMS[@]:3:7}" | drill_squeeze | tr '\016\257' '??')
+    e2e_check "printed rows 9 to 11 list the wrong readings, each after the glyph of 14" \
+        test "$(printf '%s' "${sheet[@]:8:3}" | drill_squeeze)" = "$wrong"
+    if [ "$E2E_FAILURES" -ne 0 ]; then sed 's/^/    |/' "$E2E_TMP/sheet.txt"; fi
+    return 0
+}
 
 # Text form of a non-negative setting given in hundredths: a leading blank, no zero before
 # the point, no trailing zeros (1299 -> " 12.99", 99 -> " .99", 1230 -> " 12.3").

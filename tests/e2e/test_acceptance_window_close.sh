@@ -10,9 +10,8 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/drill_lib.sh"
 drill_init "$1" "$2"
-page_text="$DRILL_BUILD/tests/e2e_page_text"
-[ -x "$page_text" ] || {
-    echo "missing $page_text"
+[ -x "$DRILL_BUILD/tests/e2e_page_text" ] || {
+    echo "missing $DRILL_BUILD/tests/e2e_page_text"
     exit 1
 }
 drill_with_cups
@@ -22,14 +21,6 @@ stop() {
     e2e_finish
 }
 close_window() { "$DRILL_BUILD/tests/send_wm_delete" "$DRILL_WINDOW"; }
-# The first PDF's single page as text rows (A4 without margins on this queue).
-pdf_rows() {
-    local pdf
-    pdf=$(cups_pdfs | head -n 1)
-    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage=1 -dLastPage=1 \
-        -sOutputFile="$E2E_TMP/sheet.pgm" "$pdf" &&
-        "$page_text" "$E2E_TMP/sheet.pgm" 21000 29700 0 0 0 0 | head -n 60
-}
 
 # 1. During a reading, after a key of the setting.
 drill_launch
@@ -79,20 +70,6 @@ else
     stop "no PDF arrived at the printer"
 fi
 e2e_check "exactly one PDF (was $(cups_pdfs | wc -l))" test "$(cups_pdfs | wc -l)" -eq 1
-pdf_rows >"$E2E_TMP/sheet.txt" || stop "the PDF could not be read"
-mapfile -t sheet <"$E2E_TMP/sheet.txt"
-e2e_check "printed row 1 is the title" \
-    test "${sheet[0]}" = "       *******************   STATISTICHE  *********************"
-e2e_check "printed row 3 counts readings and errors" \
-    test "${sheet[2]}" = "NUMERO LETTURE: 10     NUMERO ERRORI: 7"
-e2e_check "printed row 4 has the name" test "${sheet[3]}" = "                          NOME:VERDI"
-# The sheet reader knows only the printable ASCII glyphs: "»" and the glyph of 14 read
-# as "?". The seventh wrong item runs past the 80th column onto row 11.
-right=$(printf '%s' "${DRILL_ITEMS[@]:0:3}" | drill_squeeze | tr '\257' '?')
-e2e_check "printed row 7 lists the right readings" \
-    test "$(printf '%s' "${sheet[6]}" | drill_squeeze)" = "$right"
-wrong=$(printf '\016%s' "${DRILL_ITEMS[@]:3:7}" | drill_squeeze | tr '\016\257' '??')
-e2e_check "printed rows 9 to 11 list the wrong readings, each after the glyph of 14" \
-    test "$(printf '%s' "${sheet[@]:8:3}" | drill_squeeze)" = "$wrong"
-if [ "$E2E_FAILURES" -ne 0 ]; then sed 's/^/    |/' "$E2E_TMP/sheet.txt"; fi
+drill_check_printed_report "$(cups_pdfs | head -n 1)" VERDI ||
+    stop "the PDF could not be read"
 e2e_finish

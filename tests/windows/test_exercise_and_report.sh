@@ -12,17 +12,10 @@ source "$here/../e2e/drill_lib.sh"
 source "$here/wine_lib.sh"
 wine_session || exit 1
 wine_drill_init "$1/micrometro.exe" "$2"
-page_text="$DRILL_BUILD/tests/e2e_page_text"
 
 stop() {
     e2e_fail "$1"
     e2e_finish
-}
-# The newest PDF's first page as text rows (A4 without margins on this queue).
-pdf_rows() {
-    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -dFirstPage=1 -dLastPage=1 \
-        -sOutputFile="$E2E_TMP/sheet.pgm" "$1" &&
-        "$page_text" "$E2E_TMP/sheet.pgm" 21000 29700 0 0 0 0 | head -n 60
 }
 pdfs_before=$(cups_pdfs | wc -l)
 
@@ -48,22 +41,7 @@ else
 fi
 pdf=$(cups_pdfs | tail -n 1)
 echo "printed: $(basename "$pdf")"
-pdf_rows "$pdf" >"$E2E_TMP/sheet.txt" || stop "the PDF could not be read"
-mapfile -t sheet <"$E2E_TMP/sheet.txt"
-e2e_check "printed row 1 is the title" \
-    test "${sheet[0]}" = "       *******************   STATISTICHE  *********************"
-e2e_check "printed row 3 counts readings and errors" \
-    test "${sheet[2]}" = "NUMERO LETTURE: 10     NUMERO ERRORI: 7"
-e2e_check "printed row 4 has the name" test "${sheet[3]}" = "                          NOME:VERDI"
-# The sheet reader knows only the printable ASCII glyphs: "»" and the glyph of 14 read
-# as "?". The seventh wrong item runs past the 80th column onto row 11.
-right=$(printf '%s' "${DRILL_ITEMS[@]:0:3}" | drill_squeeze | tr '\257' '?')
-e2e_check "printed row 7 lists the right readings" \
-    test "$(printf '%s' "${sheet[6]}" | drill_squeeze)" = "$right"
-wrong=$(printf '\016%s' "${DRILL_ITEMS[@]:3:7}" | drill_squeeze | tr '\016\257' '??')
-e2e_check "printed rows 9 to 11 list the wrong readings, each after the glyph of 14" \
-    test "$(printf '%s' "${sheet[@]:8:3}" | drill_squeeze)" = "$wrong"
-if [ "$E2E_FAILURES" -ne 0 ]; then sed 's/^/    |/' "$E2E_TMP/sheet.txt"; fi
+drill_check_printed_report "$pdf" VERDI || stop "the PDF could not be read"
 
 drill_focus
 e2e_keys F1
