@@ -206,7 +206,9 @@ cpu_ticks() { # user and system time of the program so far, in clock ticks
 
 # Until the program has worked through the keys typed so far (at most 10 s): the exit
 # question reads the key buffer, and a key typed before F1 but still waiting there would
-# answer it at once.
+# answer it at once. A program built with ThreadSanitizer never looks idle (its display
+# loop alone takes most of a core there): for it this is a 10 s wait, which is more than
+# its fifteen buffered keys need.
 wait_until_idle() {
     local before after tries
     before=$(cpu_ticks) || return 0
