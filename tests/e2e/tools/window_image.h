@@ -11,18 +11,16 @@
 struct window_image {
     Display* display = nullptr;
     XImage* image = nullptr;
-    int window_width = 0; // the whole window
-    int window_height = 0;
     unsigned long colour_bits = 0; // the bits of a pixel that hold its colour
 };
 
-// Whether the pixel at x, y of the image read is other than black.
-inline bool window_pixel_lit(const window_image& read, int x, int y) {
-    return (XGetPixel(read.image, x, y) & read.colour_bits) != 0;
-}
-
 inline unsigned long window_pixel_colour(const window_image& read, int x, int y) {
     return XGetPixel(read.image, x, y) & read.colour_bits;
+}
+
+// Whether the pixel at x, y of the image read is other than black.
+inline bool window_pixel_lit(const window_image& read, int x, int y) {
+    return window_pixel_colour(read, x, y) != 0;
 }
 
 // Opens the display and reads the window WINDOW_ID, whole when rectangle is null, or else
@@ -47,8 +45,6 @@ inline window_image read_window_image(const char* tool, const char* window_id,
     const Window window = Window(std::strtoul(window_id, nullptr, 0));
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(read.display, window, &attributes)) std::exit(1);
-    read.window_width = attributes.width;
-    read.window_height = attributes.height;
     int left = 0, top = 0, width = attributes.width, height = attributes.height;
     if (rectangle != nullptr) {
         left = std::atoi(rectangle[0]);
