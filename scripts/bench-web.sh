@@ -8,12 +8,7 @@
 #                                BENCH_KEYS timed keys, 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 chromium
-fi
+source scripts/lib/packages.sh
+install_packages --recommends chromium
 bash scripts/build-web.sh >/dev/null
 exec node tests/web/bench.mjs

@@ -21,12 +21,8 @@ starts=10
 idle_seconds=30
 
 bash scripts/install-deps.sh test
-dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "install ok installed" || {
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        -o DPkg::Lock::Timeout=900 --no-install-recommends wine wine64
-}
+source scripts/lib/packages.sh
+install_packages wine wine64
 bash scripts/build-windows.sh build-windows >/dev/null
 cmake -S . -B "$tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$tools" -j "$(nproc)" --target micrometro frame_probe window_text >/dev/null

@@ -10,23 +10,13 @@ root=$PWD
 out=build-web
 site=$out/site
 
-missing=()
-for p in emscripten cmake nodejs npm; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    # A Node.js (with its own npm) or a cmake from elsewhere serves as well as Debian's.
-    if [ "$p" != emscripten ] && command -v "$p" >/dev/null 2>&1; then continue; fi
-    if [ "$p" = nodejs ] && command -v node >/dev/null 2>&1; then continue; fi
-    missing+=("$p")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+source scripts/lib/packages.sh
+wanted=(emscripten)
+# A Node.js (with its own npm) or a cmake from elsewhere serves as well as Debian's.
+command -v cmake >/dev/null 2>&1 || wanted+=(cmake)
+command -v node >/dev/null 2>&1 || wanted+=(nodejs)
+command -v npm >/dev/null 2>&1 || wanted+=(npm)
+install_packages --recommends "${wanted[@]}"
 
 # Emscripten's JavaScript optimiser needs the acorn modules Debian keeps here, which a
 # Node.js not installed by Debian does not search by itself.

@@ -18,19 +18,8 @@ log() { echo "build-windows: $*" >&2; }
 # Packages of this script's own steps; windows-deps.sh installs the compilers. ImageMagick
 # makes the program icon, NSIS the installer, libgtest-dev brings the GoogleTest sources
 # for the backend's unit tests.
-packages=(cmake make imagemagick nsis libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    log "installing: ${missing[*]}"
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}" >&2
-fi
+source scripts/lib/packages.sh
+install_packages cmake make imagemagick nsis libgtest-dev
 
 deps=$(bash scripts/windows-deps.sh | tail -n 1)
 [ -d "$deps" ] || { log "no Windows libraries"; exit 1; }

@@ -33,21 +33,10 @@ die() {
 }
 
 # --- Host tools ---------------------------------------------------------------------
-# One dpkg-query for all of them keeps the cached path fast.
-packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  cmake make pkg-config dpkg-dev xz-utils)
-missing=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
-  awk '$1 == "ii" { print $2 }' | sort |
-  comm -13 - <(printf '%s\n' "${packages[@]}" | sort) | tr '\n' ' ')
-if [ -n "$missing" ]; then
-  log "installing: $missing"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  # shellcheck disable=SC2086 # the list is package names from this script
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    -o DPkg::Lock::Timeout=900 --no-install-recommends $missing >&2 ||
-    die "could not install $missing (run 'apt-get update' first?)"
-fi
+source "$here/lib/packages.sh"
+install_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+  binutils-mingw-w64-x86-64 cmake make pkg-config dpkg-dev xz-utils ||
+  die "the cross-compilers are missing and could not be installed (messages above)"
 
 # --- Cache key ----------------------------------------------------------------------
 compiler_version=$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix)

@@ -9,20 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MICROMETRO_JOBS:-2}
 
-missing=()
-for p in chromium poppler-utils; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+source scripts/lib/packages.sh
+install_packages --recommends chromium poppler-utils
 bash scripts/install-deps.sh
 
 bash scripts/build-web.sh

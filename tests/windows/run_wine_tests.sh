@@ -16,17 +16,8 @@ source "$here/../e2e/lib.sh"
 source "$here/wine_lib.sh"
 
 # Wine itself and a small X client that covers the window in one test.
-missing=()
-for package in wine wine64 x11-apps; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
-fi
+source "$here/../../scripts/lib/packages.sh"
+install_packages wine wine64 x11-apps || exit 1
 
 started=$SECONDS
 wine_session || {
