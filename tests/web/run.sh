@@ -4,7 +4,7 @@
 # on the same backend that raises the runtime's error box, and the headless build whose
 # program and reference tool draw the desktop's pictures the canvas is compared with.
 # Usage: tests/web/run.sh   (MICROMETRO_JOBS: parallel compile jobs, 2 by default;
-# MICROMETRO_HEADLESS_BUILD: an existing headless build to draw the desktop's pictures with)
+# MICROMETRO_HEADLESS_BUILD: another headless build to draw the desktop's pictures with)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${MICROMETRO_JOBS:-2}
@@ -17,8 +17,8 @@ bash scripts/build-web.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --build build-web/program -j "$jobs" --target web_error_box_program
 # The desktop's pictures: the headless program and the reading-screen tool, from the
-# headless build MICROMETRO_HEADLESS_BUILD names (the test command's sanitizer build) or
-# from build-web/headless. Build folders are kept, so a second run only rebuilds what
+# headless build MICROMETRO_HEADLESS_BUILD names, or from a release build in
+# build-web/headless. Build folders are kept, so a second run only rebuilds what
 # changed.
 headless=${MICROMETRO_HEADLESS_BUILD:-build-web/headless}
 if [ -z "${MICROMETRO_HEADLESS_BUILD:-}" ]; then
