@@ -33,6 +33,9 @@ if [ ! -d web/node_modules/coi-serviceworker ] || [ web/package-lock.json -nt we
   (cd web && npm ci --no-audit --no-fund --prefer-offline)
 fi
 
+# The page numbers the keys without a character as the program reads them.
+node web/tools/check-key-table.mjs platform/web/web_input.cpp
+
 # The program: the runtime and the drill on the browser backend (platform/web/), built
 # with emscripten through CMake into micrometro.js, micrometro.worker.js and
 # micrometro.wasm. The build folder is kept, so a second build only redoes what changed.

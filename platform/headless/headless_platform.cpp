@@ -4,6 +4,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/png_encoder.h"
+#include "platform/utf8.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,17 +47,6 @@ constexpr named_key named_keys[] = {
     {"Pause", platform_key::pause},
 };
 
-// The next UTF-8 character of `text` from `at`, moving `at` past it.
-uint32_t next_character(const std::string& text, size_t& at) {
-    const auto first = uint8_t(text[at++]);
-    if (first < 0x80) return first;
-    const int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
-    uint32_t value = first & (0x3F >> extra);
-    for (int i = 0; i < extra && at < text.size(); ++i)
-        value = (value << 6) | (uint8_t(text[at++]) & 0x3F);
-    return value;
-}
-
 std::vector<platform_key_event> parse_script(const std::string& script) {
     std::vector<platform_key_event> keys;
     size_t at = 0;
@@ -80,7 +70,7 @@ std::vector<platform_key_event> parse_script(const std::string& script) {
         }
         if (!named) {
             size_t in_token = 0;
-            event.character = next_character(token, in_token);
+            event.character = next_utf8_character(token, in_token);
         }
         event.physical_key = uint32_t(keys.size() + 1);
         keys.push_back(event);

@@ -3,6 +3,7 @@
 // a display it writes caption and text to standard error and takes the safe answer.
 #include "platform/linux/x11_connection.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -57,20 +58,6 @@ std::vector<std::string> split_lines(const char* text) {
             lines.back() += *c;
     }
     return lines;
-}
-
-// Window titles for the window manager are UTF-8; our texts are single bytes.
-std::string latin1_to_utf8(const char* text) {
-    std::string out;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        if (*c < 0x80) {
-            out += static_cast<char>(*c);
-        } else {
-            out += static_cast<char>(0xC0 | (*c >> 6));
-            out += static_cast<char>(0x80 | (*c & 0x3F));
-        }
-    }
-    return out;
 }
 
 unsigned long named_colour(Display* display, const char* name, unsigned long fallback) {

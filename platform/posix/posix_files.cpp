@@ -1,11 +1,10 @@
-// Files on a POSIX system. Appends hold an exclusive flock on the file (advisory: every
-// copy of the program takes it) and write each record with one write on a descriptor
-// opened for appending, which the kernel places at the end as a whole. New files are
-// written under a name of their own beside the target, flushed to the disk, then linked
-// to their name, which fails rather than replace a file that exists.
+// Files on a POSIX system, by the rules of platform/safe_files.h. Appends hold an
+// exclusive flock on the file (advisory: every copy of the program takes it) and write on a
+// descriptor opened for appending, which the kernel places at the end as a whole. A new
+// file is given its name with link(), which fails rather than replace a file that exists.
 #include "platform/platform.h"
+#include "platform/safe_files.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,6 +46,16 @@ bool lock_exclusively(int descriptor, std::string& failure) {
     return true;
 }
 
+bool file_size(int descriptor, uint64_t& size, std::string& failure) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        failure = error_text(errno);
+        return false;
+    }
+    size = uint64_t(status.st_size);
+    return true;
+}
+
 // True when the file is empty or ends with a line end.
 bool ends_with_line_end(int descriptor, off_t size) {
     if (size == 0) return true;
@@ -58,23 +67,23 @@ bool ends_with_line_end(int descriptor, off_t size) {
     return got != 1 || last == '\n';
 }
 
-std::atomic<unsigned> temporary_count{0};
-
-// A fresh file beside `path`, opened for writing; its name in `temporary`.
-int make_temporary(const std::string& path, std::string& temporary, std::string& failure) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".part-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(temporary_count.fetch_add(1));
-        const int descriptor =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) return descriptor;
-        if (errno != EEXIST) {
-            failure = error_text(errno);
-            return -1;
-        }
+// The temporary's name becomes `path` by a link, which fails when the name is taken; a
+// file system without hard links gets a look, then a rename (a small window remains in
+// which another program could take the name first).
+platform_write_status give_name(const std::string& temporary, const std::string& path,
+                                std::string& failure) {
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return platform_write_status::written;
     }
-    failure = "no free temporary name";
-    return -1;
+    if (errno == EEXIST) return platform_write_status::name_taken;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+        struct stat existing {};
+        if (::lstat(path.c_str(), &existing) == 0) return platform_write_status::name_taken;
+        if (::rename(temporary.c_str(), path.c_str()) == 0) return platform_write_status::written;
+    }
+    failure = error_text(errno);
+    return platform_write_status::failed;
 }
 
 } // namespace
@@ -96,58 +105,46 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
         failure = error_text(errno);
         return false;
     }
-    bool written = lock_exclusively(descriptor, failure);
-    struct stat status {};
-    if (written && ::fstat(descriptor, &status) != 0) {
-        failure = error_text(errno);
-        written = false;
-    }
-    if (written && status.st_size == 0 && !header.empty())
-        written = write_all(descriptor, header.data(), header.size(), failure);
-    if (written && !ends_with_line_end(descriptor, status.st_size))
-        written = write_all(descriptor, "\r\n", 2, failure);
-    for (size_t i = 0; written && i < records.size(); ++i)
-        written = write_all(descriptor, records[i].data(), records[i].size(), failure);
+    const append_file_calls file{
+        .lock = [&](std::string& why) { return lock_exclusively(descriptor, why); },
+        .size = [&](uint64_t& size, std::string& why) { return file_size(descriptor, size, why); },
+        .ends_with_line_end =
+            [&](uint64_t size) { return ends_with_line_end(descriptor, off_t(size)); },
+        .write_all = [&](const char* bytes, size_t count,
+                         std::string& why) { return write_all(descriptor, bytes, count, why); },
+    };
+    const bool written = append_records_safely(file, header, records, failure);
     ::close(descriptor); // also lets go of the lock
     return written;
 }
 
 platform_write_status platform_write_file(const std::string& path,
                                           const std::vector<uint8_t>& bytes, std::string& failure) {
-    std::string temporary;
-    const int descriptor = make_temporary(path, temporary, failure);
-    if (descriptor < 0) return platform_write_status::failed;
-    bool written =
-        write_all(descriptor, reinterpret_cast<const char*>(bytes.data()), bytes.size(), failure);
-    if (written && ::fsync(descriptor) != 0 && errno != EINVAL) {
-        failure = error_text(errno);
-        written = false;
-    }
-    if (::close(descriptor) != 0 && written) {
-        failure = error_text(errno);
-        written = false;
-    }
-    platform_write_status status = platform_write_status::failed;
-    if (written) {
-        if (::link(temporary.c_str(), path.c_str()) == 0) {
-            status = platform_write_status::written;
-        } else if (errno == EEXIST) {
-            status = platform_write_status::name_taken;
-        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-            // A file system without hard links: look, then rename (a small window remains in
-            // which another program could take the name first).
-            struct stat existing {};
-            if (::lstat(path.c_str(), &existing) == 0) {
-                status = platform_write_status::name_taken;
-            } else if (::rename(temporary.c_str(), path.c_str()) == 0) {
-                return platform_write_status::written;
-            } else {
-                failure = error_text(errno);
-            }
-        } else {
-            failure = error_text(errno);
-        }
-    }
-    ::unlink(temporary.c_str());
-    return status;
+    int descriptor = -1;
+    const new_file_calls file{
+        .create =
+            [&](const std::string& temporary, std::string& why) {
+                descriptor =
+                    ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (descriptor >= 0) return temporary_created::created;
+                if (errno == EEXIST) return temporary_created::name_taken;
+                why = error_text(errno);
+                return temporary_created::failed;
+            },
+        .write_all = [&](const char* bytes, size_t count,
+                         std::string& why) { return write_all(descriptor, bytes, count, why); },
+        .flush_and_close =
+            [&](std::string& why) {
+                bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
+                if (!flushed) why = error_text(errno);
+                if (::close(descriptor) != 0 && flushed) {
+                    why = error_text(errno);
+                    flushed = false;
+                }
+                return flushed;
+            },
+        .give_name = give_name,
+        .remove = [](const std::string& temporary) { ::unlink(temporary.c_str()); },
+    };
+    return write_new_file_safely(file, path, bytes, (unsigned long)::getpid(), failure);
 }

@@ -10,22 +10,51 @@
 
 namespace {
 
-// Keys without a character, by the page's key number (keyNames in keys.js: position + 1).
-constexpr std::array<platform_key, 37> page_keys = {
-    platform_key::f1,         platform_key::f2,          platform_key::f3,
-    platform_key::f4,         platform_key::f5,          platform_key::f6,
-    platform_key::f7,         platform_key::f8,          platform_key::f9,
-    platform_key::f10,        platform_key::f11,         platform_key::f12,
-    platform_key::up,         platform_key::down,        platform_key::left,
-    platform_key::right,      platform_key::home,        platform_key::end,
-    platform_key::page_up,    platform_key::page_down,   platform_key::insert,
-    platform_key::delete_key, platform_key::enter,       platform_key::keypad_enter,
-    platform_key::tab,        platform_key::backspace,   platform_key::escape,
-    platform_key::left_shift, platform_key::right_shift, platform_key::left_ctrl,
-    platform_key::right_ctrl, platform_key::left_alt,    platform_key::right_alt,
-    platform_key::pause,      platform_key::scroll_lock, platform_key::num_lock,
-    platform_key::caps_lock,
+// Keys without a character, by the page's key number (the position here + 1), with the
+// browser's name of each: keyNames in web/js/keys.js must list the same names in the same
+// order, which web/tools/check-key-table.mjs checks when the site is built and with the
+// tests.
+struct page_key {
+    platform_key key;
+    const char* browser_name;
 };
+constexpr std::array<page_key, 37> page_keys = {{{platform_key::f1, "F1"},
+                                                 {platform_key::f2, "F2"},
+                                                 {platform_key::f3, "F3"},
+                                                 {platform_key::f4, "F4"},
+                                                 {platform_key::f5, "F5"},
+                                                 {platform_key::f6, "F6"},
+                                                 {platform_key::f7, "F7"},
+                                                 {platform_key::f8, "F8"},
+                                                 {platform_key::f9, "F9"},
+                                                 {platform_key::f10, "F10"},
+                                                 {platform_key::f11, "F11"},
+                                                 {platform_key::f12, "F12"},
+                                                 {platform_key::up, "ArrowUp"},
+                                                 {platform_key::down, "ArrowDown"},
+                                                 {platform_key::left, "ArrowLeft"},
+                                                 {platform_key::right, "ArrowRight"},
+                                                 {platform_key::home, "Home"},
+                                                 {platform_key::end, "End"},
+                                                 {platform_key::page_up, "PageUp"},
+                                                 {platform_key::page_down, "PageDown"},
+                                                 {platform_key::insert, "Insert"},
+                                                 {platform_key::delete_key, "Delete"},
+                                                 {platform_key::enter, "Enter"},
+                                                 {platform_key::keypad_enter, "NumpadEnter"},
+                                                 {platform_key::tab, "Tab"},
+                                                 {platform_key::backspace, "Backspace"},
+                                                 {platform_key::escape, "Escape"},
+                                                 {platform_key::left_shift, "ShiftLeft"},
+                                                 {platform_key::right_shift, "ShiftRight"},
+                                                 {platform_key::left_ctrl, "ControlLeft"},
+                                                 {platform_key::right_ctrl, "ControlRight"},
+                                                 {platform_key::left_alt, "AltLeft"},
+                                                 {platform_key::right_alt, "AltRight"},
+                                                 {platform_key::pause, "Pause"},
+                                                 {platform_key::scroll_lock, "ScrollLock"},
+                                                 {platform_key::num_lock, "NumLock"},
+                                                 {platform_key::caps_lock, "CapsLock"}}};
 
 // Bits of the page's flags (keyFlags in keys.js).
 constexpr int32_t FLAG_SHIFT = 1;
@@ -139,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE void web_key_event(int32_t down, int32_t key_number, int32_
     web_input_event event;
     platform_key_event& key = event.key_event;
     if (key_number > 0 && size_t(key_number) <= page_keys.size()) {
-        key.key = page_keys[size_t(key_number) - 1];
+        key.key = page_keys[size_t(key_number) - 1].key;
     } else if (key_number == 0 && code_point > 0) {
         key.key = platform_key::character;
         key.character = uint32_t(code_point);

@@ -1,5 +1,6 @@
 // Message boxes as the page's HTML dialog. The asking thread posts the box to the page
 // and waits on a word of its own, which the page sets through web_message_box_answer.
+#include "platform/utf8.h"
 #include "platform/web/web_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -9,22 +10,6 @@
 #include <string>
 
 namespace {
-
-// The runtime's texts are single bytes, shown as Latin-1 as the desktop box does; the
-// page takes UTF-8.
-std::string latin1_to_utf8(const char* text) {
-    std::string utf8;
-    for (const char* c = text != nullptr ? text : ""; *c != 0; ++c) {
-        const auto byte = uint8_t(*c);
-        if (byte < 0x80) {
-            utf8 += char(byte);
-        } else {
-            utf8 += char(0xC0 | (byte >> 6));
-            utf8 += char(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 // The page's answers (answerCodes in program-bridge.js).
 constexpr int32_t PAGE_OK = 1;

@@ -1,11 +1,11 @@
-// Files on Windows. Paths arrive as UTF-8 and go to the wide (UTF-16) calls, so that a
-// Documents folder under an accented user name works. Appends take an exclusive lock on a
-// byte far past any real end of the file, which every copy of the program takes before it
-// writes, so readers (a spreadsheet opening the file) are never refused; the handle has
-// append access only, so each write lands at the end whole. New files are written under a
-// name of their own beside the target, flushed, then moved to their name without replacing
-// a file that exists.
+// Files on Windows, by the rules of platform/safe_files.h. Paths arrive as UTF-8 and go to
+// the wide (UTF-16) calls, so that a Documents folder under an accented user name works.
+// Appends take an exclusive lock on a byte far past any real end of the file, which every
+// copy of the program takes before it writes, so readers (a spreadsheet opening the file)
+// are never refused; the handle has append access only, so each write lands at the end
+// whole. A new file is moved to its name without replacing a file that exists.
 #include "platform/platform.h"
+#include "platform/safe_files.h"
 #include "platform/windows/win_text.h"
 
 #include <windows.h>
@@ -13,7 +13,6 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -54,6 +53,16 @@ OVERLAPPED lock_position() {
     return at;
 }
 
+bool file_size(HANDLE file, uint64_t& size, std::string& failure) {
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file, &length)) {
+        failure = error_text(GetLastError());
+        return false;
+    }
+    size = uint64_t(length.QuadPart);
+    return true;
+}
+
 // True when the file is empty or ends with a line end.
 bool ends_with_line_end(HANDLE file, LONGLONG size) {
     if (size == 0) return true;
@@ -64,8 +73,6 @@ bool ends_with_line_end(HANDLE file, LONGLONG size) {
     DWORD got = 0;
     return !ReadFile(file, &last, 1, &got, &at) || got != 1 || last == '\n';
 }
-
-std::atomic<unsigned> temporary_count{0};
 
 } // namespace
 
@@ -94,62 +101,66 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
         failure = error_text(GetLastError());
         return false;
     }
-    OVERLAPPED lock = lock_position();
-    bool written = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
-    if (!written) failure = error_text(GetLastError());
-    LARGE_INTEGER size{};
-    if (written && !GetFileSizeEx(file, &size)) {
-        failure = error_text(GetLastError());
-        written = false;
+    // The lock is one byte far past the end, taken and let go by hand.
+    bool locked = false;
+    append_file_calls calls;
+    calls.write_all = [&](const char* bytes, size_t count, std::string& why) {
+        return write_all(file, bytes, count, why);
+    };
+    calls.ends_with_line_end = [&](uint64_t size) {
+        return ends_with_line_end(file, LONGLONG(size));
+    };
+    calls.size = [&](uint64_t& size, std::string& why) { return file_size(file, size, why); };
+    calls.lock = [&](std::string& why) {
+        OVERLAPPED at = lock_position();
+        locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+        if (!locked) why = error_text(GetLastError());
+        return locked;
+    };
+    const bool written = append_records_safely(calls, header, records, failure);
+    if (locked) {
+        OVERLAPPED at = lock_position();
+        UnlockFileEx(file, 0, 1, 0, &at);
     }
-    if (written && size.QuadPart == 0 && !header.empty())
-        written = write_all(file, header.data(), header.size(), failure);
-    if (written && !ends_with_line_end(file, size.QuadPart))
-        written = write_all(file, "\r\n", 2, failure);
-    for (size_t i = 0; written && i < records.size(); ++i)
-        written = write_all(file, records[i].data(), records[i].size(), failure);
-    lock = lock_position();
-    UnlockFileEx(file, 0, 1, 0, &lock);
     CloseHandle(file);
     return written;
 }
 
 platform_write_status platform_write_file(const std::string& path,
                                           const std::vector<uint8_t>& bytes, std::string& failure) {
-    std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = wide(path + ".part-" + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(temporary_count.fetch_add(1)));
-        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-            failure = error_text(GetLastError());
-            return platform_write_status::failed;
-        }
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        failure = "no free temporary name";
-        return platform_write_status::failed;
-    }
-    bool written =
-        write_all(file, reinterpret_cast<const char*>(bytes.data()), bytes.size(), failure);
-    if (written && !FlushFileBuffers(file)) {
-        failure = error_text(GetLastError());
-        written = false;
-    }
-    CloseHandle(file);
-    platform_write_status status = platform_write_status::failed;
-    if (written) {
-        // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
-        if (MoveFileExW(temporary.c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH))
-            return platform_write_status::written;
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            status = platform_write_status::name_taken;
-        else
-            failure = error_text(error);
-    }
-    DeleteFileW(temporary.c_str());
-    return status;
+    const new_file_calls calls{
+        .create =
+            [&](const std::string& temporary, std::string& why) {
+                file = CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+                if (file != INVALID_HANDLE_VALUE) return temporary_created::created;
+                if (GetLastError() == ERROR_FILE_EXISTS) return temporary_created::name_taken;
+                why = error_text(GetLastError());
+                return temporary_created::failed;
+            },
+        .write_all = [&](const char* bytes, size_t count,
+                         std::string& why) { return write_all(file, bytes, count, why); },
+        .flush_and_close =
+            [&](std::string& why) {
+                const bool flushed = FlushFileBuffers(file) != 0;
+                if (!flushed) why = error_text(GetLastError());
+                CloseHandle(file);
+                return flushed;
+            },
+        .give_name =
+            [](const std::string& temporary, const std::string& target, std::string& why) {
+                // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+                if (MoveFileExW(wide(temporary).c_str(), wide(target).c_str(),
+                                MOVEFILE_WRITE_THROUGH))
+                    return platform_write_status::written;
+                const DWORD error = GetLastError();
+                if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                    return platform_write_status::name_taken;
+                why = error_text(error);
+                return platform_write_status::failed;
+            },
+        .remove = [](const std::string& temporary) { DeleteFileW(wide(temporary).c_str()); },
+    };
+    return write_new_file_safely(calls, path, bytes, GetCurrentProcessId(), failure);
 }

@@ -42,24 +42,6 @@ uint8_t cp437_from_unicode(uint32_t character) {
     return 0;
 }
 
-void append_utf8(std::string& out, uint32_t character) {
-    if (character < 0x80) {
-        out += char(character);
-    } else if (character < 0x800) {
-        out += char(0xC0 | (character >> 6));
-        out += char(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += char(0xE0 | (character >> 12));
-        out += char(0x80 | ((character >> 6) & 0x3F));
-        out += char(0x80 | (character & 0x3F));
-    } else {
-        out += char(0xF0 | (character >> 18));
-        out += char(0x80 | ((character >> 12) & 0x3F));
-        out += char(0x80 | ((character >> 6) & 0x3F));
-        out += char(0x80 | (character & 0x3F));
-    }
-}
-
 std::string cp437_to_utf8(const uint8_t* bytes, size_t length) {
     std::string out;
     out.reserve(length);

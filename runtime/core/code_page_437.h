@@ -3,6 +3,8 @@
 // outside (a name in the class results file) goes out as UTF-8.
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,3 @@ uint8_t cp437_from_unicode(uint32_t character);
 
 // 437 bytes as UTF-8, each byte by cp437_to_unicode: never a control character.
 std::string cp437_to_utf8(const uint8_t* bytes, size_t length);
-
-// One Unicode character appended to `out` as UTF-8.
-void append_utf8(std::string& out, uint32_t character);

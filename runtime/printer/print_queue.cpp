@@ -22,6 +22,7 @@ struct print_queue_record {
     std::deque<std::shared_ptr<const queued_page>> pages;
     int sending = 0; // pages taken from the queue and not answered yet
     bool thread_started = false;
+    std::atomic<page_print_service> service{platform_print_page};
 };
 
 // Lives for the whole process: the printing thread may still be waiting on it while the
@@ -38,7 +39,7 @@ void print_one(const queued_page& page) {
     image.pixels = page.words.data();
     image.width = page.width;
     image.height = page.height;
-    const platform_print_result result = platform_print_page(image, page.title.c_str());
+    const platform_print_result result = queue().service.load()(image, page.title.c_str());
     if (!result.sent) {
         std::fprintf(stderr, "micrometro: a page was not printed: %s\n", result.failure.c_str());
         std::fflush(stderr);
@@ -69,6 +70,10 @@ void printing_thread() {
 
 void set_printed_page_keeper(printed_page_keeper keeper) {
     page_keeper = keeper;
+}
+
+void set_page_print_service(page_print_service service) {
+    queue().service = service != nullptr ? service : platform_print_page;
 }
 
 void queue_page_for_printing(queued_page page) {

@@ -3,6 +3,8 @@
 // a slow, stalled or missing printer never holds the program, the frames or the keys.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,13 @@ struct queued_page {
 using printed_page_keeper = void (*)(std::shared_ptr<const queued_page> page);
 // Any thread; null: pages are only printed.
 void set_printed_page_keeper(printed_page_keeper keeper);
+
+// What hands each page to the printer on the printing thread: platform_print_page, unless
+// a test program puts a function of its own in its place (one that times each page, say,
+// and calls platform_print_page itself). Set before the first page.
+using page_print_service = platform_print_result (*)(const platform_page_image& page,
+                                                     const char* job_title);
+void set_page_print_service(page_print_service service);
 
 // Adds a page, stamped with the time it was sent; starts the printing thread on first use.
 void queue_page_for_printing(queued_page page);

@@ -1,6 +1,7 @@
 #include "runtime/process/kept_pages.h"
 
 #include "platform/png_encoder.h"
+#include "platform/utf8.h"
 #include "runtime/process/data_folder.h"
 
 #include <array>
@@ -18,21 +19,6 @@ constexpr std::array<const char*, 64> latin1_letters = {
     "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
     "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",
 };
-
-// The next character of UTF-8 text; a byte that starts no valid character counts as one
-// character that no file name keeps.
-uint32_t next_character(const std::string& text, size_t& at) {
-    const auto first = uint8_t(text[at++]);
-    if (first < 0x80) return first;
-    const int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    uint32_t value = first & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (at >= text.size() || (uint8_t(text[at]) & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (uint8_t(text[at++]) & 0x3F);
-    }
-    return value;
-}
 
 // What a character becomes in a file name: itself, its letters, or "" (a separator).
 std::string file_name_letters(uint32_t character) {
@@ -67,7 +53,7 @@ std::string safe_file_name(const std::string& name) {
     std::string safe;
     size_t at = 0;
     while (at < name.size()) {
-        const std::string letters = file_name_letters(next_character(name, at));
+        const std::string letters = file_name_letters(next_utf8_character(name, at));
         if (letters.empty() || letters == "_") {
             if (!safe.empty() && safe.back() != '_') safe += '_';
         } else {

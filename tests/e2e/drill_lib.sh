@@ -47,6 +47,13 @@
 #                                    checks that the PDF's first page is the report of
 #                                    ten readings played with drill_play_exercise 10 3
 #                                    for NAME; fails (status 1) only if it cannot be read
+#   drill_play_student NAME N RIGHT [WATCH]
+#                                    from the title: enters NAME, chooses N readings and
+#                                    plays them (drill_play_exercise N RIGHT WATCH, the
+#                                    items from DRILL_ITEMS[0]); stops the test on failure
+#   drill_leave SECONDS WHAT         from a screen that takes F1: the exit question, "S",
+#                                    the end prompt and a key; the drill must then end with
+#                                    status 0 within SECONDS
 #   drill_expect_exit SECONDS WHAT   checks that the drill ends with status 0 in time
 #   drill_expect_running WHAT        checks that the drill is still running
 #   drill_find_box CAPTION SECONDS   prints the id of the message box with that caption
@@ -349,6 +356,25 @@ drill_check_items() {
         count=$((count + 1))
     done <"$file"
     e2e_pass "$what: $count items as played"
+}
+
+drill_play_student() {
+    local name=$1 count=$2 right=$3 watch=${4:-}
+    drill_to_name || e2e_stop "no name entry"
+    drill_enter_name "$name" || e2e_stop "no count choice"
+    drill_choose_count "$count"
+    DRILL_ITEMS=()
+    drill_play_exercise "$count" "$right" $watch || e2e_stop "exercise"
+}
+
+drill_leave() {
+    local seconds=$1 what=$2
+    e2e_keys F1
+    drill_wait 4 "Vuoi VERAMENTE uscire" || e2e_stop "no exit question"
+    e2e_keys s
+    drill_wait any "^Press any key to continue\$" || e2e_stop "no end prompt"
+    e2e_keys space
+    drill_expect_exit "$seconds" "$what"
 }
 
 drill_expect_exit() {

@@ -4,8 +4,17 @@
 #                                 and stops it (and every program started) on exit; the
 #                                 programs keep their data folder in the test's own
 #                                 temporary folder (MICROMETRO_DATA_DIR), never the user's
+#   e2e_need_tools BUILD NAME...  exits 1 unless BUILD/tests/NAME are built; sets
+#                                 E2E_TOOL_NAME (NAME in upper case) to each one's path
 #   e2e_start OUT PROGRAM ARGS..  starts a program with its standard output in OUT;
 #                                 its process id is in E2E_PID
+#   e2e_start_body OUT PROGRAM ARGS..
+#                                 e2e_start, then finds the program's window (E2E_WINDOW;
+#                                 exits 1 when none appears), prepares it and waits until
+#                                 the program body says "ready"
+#   e2e_echo_session BUILD        e2e_start_xvfb, then the echo body (BUILD/tests/
+#                                 e2e_echo_body) by e2e_start_body, its output in E2E_OUT
+#                                 and its page dumps ('.') in E2E_DUMP
 #   e2e_find_window PID [NAME]    prints the id of the program's window (waits up to 10 s)
 #   e2e_prepare_window ID         moves the window to (0,0) and gives it the focus
 #   e2e_keys KEY...               types keys (xdotool names) into the focused window
@@ -20,6 +29,10 @@
 #   e2e_wait_exit PID SECONDS     waits for the program to end; its status in E2E_STATUS
 #                                 (false on time-out)
 #   e2e_pass TEXT / e2e_fail TEXT report a check; e2e_finish exits 1 if any failed
+#   e2e_check TEXT COMMAND...     runs COMMAND and reports TEXT as passed or failed
+#   e2e_expect_same TEXT WANT GOT passes TEXT when GOT equals WANT, else fails saying both
+#   e2e_stop TEXT                 reports TEXT as failed and exits 1 (the steps after it
+#                                 need what failed)
 
 E2E_XVFB_PID=""
 E2E_PIDS=()
@@ -71,6 +84,39 @@ e2e_start() {
     "$@" >"$out" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
+}
+
+e2e_need_tools() {
+    local build="$1" name path
+    shift
+    for name in "$@"; do
+        path="$build/tests/$name"
+        [ -x "$path" ] || {
+            echo "missing $path"
+            exit 1
+        }
+        printf -v "E2E_TOOL_${name^^}" '%s' "$path"
+    done
+}
+
+e2e_start_body() {
+    local out="$1"
+    e2e_start "$@"
+    E2E_WINDOW=$(e2e_find_window "$E2E_PID" Untitled) || {
+        echo "FAIL: no window"
+        cat "$out"
+        exit 1
+    }
+    e2e_prepare_window "$E2E_WINDOW"
+    e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
+}
+
+e2e_echo_session() {
+    e2e_need_tools "$1" e2e_echo_body
+    e2e_start_xvfb
+    E2E_OUT="$E2E_TMP/out.txt"
+    export E2E_DUMP="$E2E_TMP/page.png"
+    e2e_start_body "$E2E_OUT" "$E2E_TOOL_E2E_ECHO_BODY"
 }
 
 e2e_find_window() {
@@ -174,6 +220,13 @@ e2e_check() {  # e2e_check TEXT COMMAND...
     local text="$1"
     shift
     if "$@"; then e2e_pass "$text"; else e2e_fail "$text"; fi
+}
+e2e_expect_same() {
+    if [ "$3" = "$2" ]; then e2e_pass "$1"; else e2e_fail "$1: got '$3', expected '$2'"; fi
+}
+e2e_stop() {
+    e2e_fail "$*"
+    e2e_finish
 }
 e2e_finish() {
     if [ "$E2E_FAILURES" -ne 0 ]; then

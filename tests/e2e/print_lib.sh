@@ -1,58 +1,34 @@
 # Shared steps of the printing tests: a private X server and CUPS server, the printing
-# program body, and reading the PDFs that arrive.
+# program body, and reading the PDFs that arrive. Checks are reported with lib.sh's
+# e2e_pass, e2e_fail and e2e_finish.
 # Source with BUILD_DIR set. Everything started here is stopped on exit.
 
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=lib.sh
+source "$E2E_DIR/lib.sh"
 # shellcheck source=cups_lib.sh
 source "$E2E_DIR/cups_lib.sh"
 
 PRINT_BODY="$BUILD_DIR/tests/e2e_print_body"
 PAGE_TEXT="$BUILD_DIR/tests/e2e_page_text"
-XVFB_PID=""
 WORK_DIR="$(mktemp -d /tmp/micrometro-print.XXXXXX)"
 # Copies of the printed pages go to the test's own folder, never the user's.
 export MICROMETRO_DATA_DIR="$WORK_DIR/data"
-failures=0
 
 print_cleanup() {
     cups_stop
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
+    e2e_cleanup
     rm -rf "$WORK_DIR"
-}
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
-start_x() {
-    local display_number=$((200 + RANDOM % 500))
-    while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
-        display_number=$((display_number + 1))
-    done
-    Xvfb ":$display_number" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$display_number"
-    local i
-    for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "no X server"
-    return 1
 }
 
 # Both servers up, cleaned on exit. An optional PPD gives the PDF queue other margins.
 start_servers() {
     [ -x "$PRINT_BODY" ] || { echo "missing $PRINT_BODY"; exit 1; }
     [ -x "$PAGE_TEXT" ] || { echo "missing $PAGE_TEXT"; exit 1; }
-    start_x || exit 1
+    e2e_start_xvfb || exit 1
+    export MICROMETRO_DATA_DIR="$WORK_DIR/data"
     cups_start "$@" || exit 1
-    # cups_start put its own trap in place; ours stops both servers.
+    # e2e_start_xvfb and cups_start put their own traps in place; ours stops both servers.
     trap print_cleanup EXIT
 }
 
@@ -64,7 +40,7 @@ run_body() {
     local status=0
     timeout "$limit" "$PRINT_BODY" "$@" >"$WORK_DIR/body.out" 2>"$WORK_DIR/body.err" || status=$?
     if [ "$status" -ne 0 ]; then
-        fail "program body $* ended with status $status (124: still running after ${limit}s)"
+        e2e_fail "program body $* ended with status $status (124: still running after ${limit}s)"
         cat "$WORK_DIR/body.err"
         return 1
     fi
@@ -82,15 +58,9 @@ close_after_print() {
         grep -q '^printed ' "$WORK_DIR/body.out" && break
         sleep 0.1
     done
-    for i in $(seq 100); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Untitled$' 2>/dev/null |
-            head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window=$(e2e_find_window "$pid" Untitled)
     if [ -z "$window" ]; then
-        fail "the program's window was not found"
+        e2e_fail "the program's window was not found"
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         return 1
@@ -102,14 +72,14 @@ close_after_print() {
         sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-        fail "the program still runs ${limit}s after its window was closed"
+        e2e_fail "the program still runs ${limit}s after its window was closed"
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         return 1
     fi
     local status=0
     wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "the program ended with status $status after the close"
+    [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status after the close"
 }
 
 # Epoch milliseconds of the last printed line, and start and duration of the sends.
@@ -142,17 +112,9 @@ expect_rows() {
         local got
         got="$(sed -n "${row}p" "$file")"
         if [ "$got" != "$line" ]; then
-            fail "row $row reads '$got', expected '$line'"
+            e2e_fail "row $row reads '$got', expected '$line'"
             return 1
         fi
         row=$((row + 1))
     done
-}
-
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures check(s) failed"
-        exit 1
-    fi
-    echo "all checks passed"
 }

@@ -15,19 +15,15 @@ source "$(dirname "$0")/drill_lib.sh"
 drill_init "$1" "$2"
 drill_with_cups
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 
 # Plays ten wrong readings fast, up to the print question.
 to_print_question() {
     drill_launch
-    drill_to_name || stop "no name entry"
-    drill_enter_name "$1" || stop "no count choice"
+    drill_to_name || e2e_stop "no name entry"
+    drill_enter_name "$1" || e2e_stop "no count choice"
     drill_choose_count 10
-    drill_play_exercise 10 0 || stop "exercise"
-    drill_wait any "^     STAMPARE I RISULTATI\? +\[S/N\]" || stop "no print question"
+    drill_play_exercise 10 0 || e2e_stop "exercise"
+    drill_wait any "^     STAMPARE I RISULTATI\? +\[S/N\]" || e2e_stop "no print question"
 }
 
 ms() { date +%s%3N; }
@@ -36,11 +32,11 @@ ms() { date +%s%3N; }
 to_print_question stallo
 kill -STOP "$CUPS_PID"
 e2e_keys s
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after printing"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after printing"
 sleep 11 # the idle send has begun and waits on the stalled server
 asked=$(ms)
 e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question while the printer is stuck"
+drill_wait 4 "Vuoi VERAMENTE uscire" || e2e_stop "no exit question while the printer is stuck"
 answered=$(($(ms) - asked))
 if [ "$answered" -le 1000 ]; then
     e2e_pass "the window answered F1 in ${answered} ms while the printer was stuck"
@@ -62,7 +58,7 @@ cups_pdfs | while read -r pdf; do rm -f "$pdf"; done
 # 2. SIGTERM after "S".
 to_print_question segnale
 e2e_keys s
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after printing"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after printing"
 sleep 3
 kill -TERM "$DRILL_PID"
 drill_expect_exit 20 "SIGTERM during the print delay"
@@ -76,7 +72,7 @@ cups_pdfs | while read -r pdf; do rm -f "$pdf"; done
 # 3. The X server goes away (last: the server does not come back).
 to_print_question server
 e2e_keys s
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after printing"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after printing"
 lost=$(ms)
 kill -KILL "$E2E_XVFB_PID"
 E2E_XVFB_PID=""

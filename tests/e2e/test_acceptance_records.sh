@@ -17,10 +17,6 @@ REFERENCE="$DRILL_BUILD/tests/report_page_reference"
 PAGE_TEXT="$DRILL_BUILD/tests/e2e_page_text"
 for tool in "$REFERENCE" "$PAGE_TEXT"; do [ -x "$tool" ] || { echo "missing $tool"; exit 1; }; done
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
 question="^     STAMPARE I RISULTATI\?   \[S/N\]"
 
@@ -32,22 +28,22 @@ REPORT_ITEMS=()
 play_student() {
     local name=$1 exercise=$2 pattern=$3 print=$4 n right=0 wrong=0 setting verdict kind
     local upper=${name^^}
-    drill_to_name || stop "$upper: no name entry"
-    drill_enter_name "$name" || stop "$upper: name not taken"
+    drill_to_name || e2e_stop "$upper: no name entry"
+    drill_enter_name "$name" || e2e_stop "$upper: name not taken"
     drill_choose_count 10
     DRILL_ITEMS=()
     REPORT_ITEMS=()
     for n in $(seq 1 10); do
-        drill_read_target "$n" "$right" "$wrong" || stop "$upper: reading $n"
+        drill_read_target "$n" "$right" "$wrong" || e2e_stop "$upper: reading $n"
         kind=${pattern:n-1:1}
         if [ "$kind" = R ]; then
             setting=$DRILL_TARGET_HUNDREDTHS verdict=ESATTA
             right=$((right + 1))
-            drill_play_reading right || stop "$upper: reading $n"
+            drill_play_reading right || e2e_stop "$upper: reading $n"
         else
             setting=$((DRILL_TARGET_HUNDREDTHS - DRILL_TARGET_HUNDREDTHS % 100 - 1)) verdict=ERRATA
             wrong=$((wrong + 1))
-            drill_play_reading wrong || stop "$upper: reading $n"
+            drill_play_reading wrong || e2e_stop "$upper: reading $n"
         fi
         EXPECTED_ROWS+=("$upper;$exercise;10;$n;$(comma "$DRILL_TARGET_HUNDREDTHS");$(comma "$setting");$verdict")
         REPORT_ITEMS+=("$kind:$setting:$DRILL_TARGET_HUNDREDTHS")
@@ -99,13 +95,8 @@ done
 play_student bianchi 2 WRRRRWWWWR S
 bianchi_items=("${REPORT_ITEMS[@]}")
 all_rows=("${EXPECTED_ROWS[@]}")
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after the second student"
-e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question"
-e2e_keys s
-drill_wait any "Press any key to continue" || stop "no end prompt"
-e2e_keys space
-drill_expect_exit 30 "leaving after two students"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after the second student"
+drill_leave 30 "leaving after two students"
 
 rows_of "$data/risultati.csv" >"$E2E_TMP/rows"
 printf '%s\n' "${all_rows[@]}" >"$E2E_TMP/expected-rows"
@@ -146,18 +137,18 @@ data="$E2E_TMP/dati-pdf"
 EXPECTED_ROWS=()
 drill_launch --data-dir="$data"
 play_student verdi 1 WWRRWRWRWW S
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after the report"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after the report"
 # The page goes out ten seconds after the report's last line.
-cups_wait_pdfs 1 90 || stop "no PDF arrived"
+cups_wait_pdfs 1 90 || e2e_stop "no PDF arrived"
 pdf=$(cups_pdfs | head -n 1)
 kept=$(kept_page VERDI)
-[ -n "$kept" ] || stop "no kept copy of the printed report"
+[ -n "$kept" ] || e2e_stop "no kept copy of the printed report"
 gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r300 -sOutputFile="$E2E_TMP/sheet.pgm" "$pdf" ||
-    stop "the PDF cannot be rendered"
+    e2e_stop "the PDF cannot be rendered"
 "$PAGE_TEXT" "$E2E_TMP/sheet.pgm" 21000 29700 0 0 0 0 --all-glyphs | head -n 60 >"$E2E_TMP/pdf.txt"
 # The kept copy read the same way, as a sheet the page's own size (5419 x 8128 hundredths
 # of a millimetre are 640 x 960 pixels at 300 dpi).
-convert "$kept" -colorspace gray "pgm:$E2E_TMP/kept.pgm" || stop "the kept copy cannot be read"
+convert "$kept" -colorspace gray "pgm:$E2E_TMP/kept.pgm" || e2e_stop "the kept copy cannot be read"
 "$PAGE_TEXT" "$E2E_TMP/kept.pgm" 5419 8128 0 0 0 0 --all-glyphs | head -n 60 >"$E2E_TMP/kept.txt"
 e2e_check "the report is on the sheet: $(sed -n 4p "$E2E_TMP/pdf.txt")" \
     grep -qx "                          NOME:VERDI" "$E2E_TMP/pdf.txt"

@@ -10,22 +10,18 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/drill_lib.sh"
 drill_init "$1" "$2"
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 to_reading() {
-    drill_to_name || stop "$1: no name entry"
-    drill_enter_name rossi || stop "$1: no count choice"
+    drill_to_name || e2e_stop "$1: no name entry"
+    drill_enter_name rossi || e2e_stop "$1: no count choice"
     drill_choose_count 10
-    drill_read_target 1 0 0 || stop "$1: no reading"
+    drill_read_target 1 0 0 || e2e_stop "$1: no reading"
 }
 
 # 1. Pause in the name entry.
 drill_launch
-drill_to_name || stop "no name entry"
+drill_to_name || e2e_stop "no name entry"
 e2e_keys a
-drill_wait 7 "^   NOME ALUNNO:A\$" || stop "name entry"
+drill_wait 7 "^   NOME ALUNNO:A\$" || e2e_stop "name entry"
 e2e_keys Pause b c
 drill_wait 7 "^   NOME ALUNNO:AC\$" &&
     e2e_pass "Pause: the next key only resumes, the one after it is entered"
@@ -40,25 +36,25 @@ drill_expect_exit 10 "window close while paused"
 drill_launch
 to_reading "Alt+F4"
 e2e_keys plus
-drill_read_target 1 0 0 || stop "no redraw"
+drill_read_target 1 0 0 || e2e_stop "no redraw"
 e2e_keys alt+F4
 drill_expect_exit 10 "Alt+F4 during a reading"
 
 # 3. Ctrl+Break while the exit question is shown.
 drill_launch
-drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "no title"
+drill_wait 23 "PER  TERMINARE PREMERE  F1" || e2e_stop "no title"
 e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire\? \(\[S/N\]" || stop "no exit question"
+drill_wait 4 "Vuoi VERAMENTE uscire\? \(\[S/N\]" || e2e_stop "no exit question"
 e2e_keys ctrl+Pause
 drill_expect_exit 10 "Ctrl+Break at the exit question"
 
 # 4. Alt+F4 at the end prompt: no further key is needed.
 drill_launch
-drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "no title"
+drill_wait 23 "PER  TERMINARE PREMERE  F1" || e2e_stop "no title"
 e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire\? \(\[S/N\]" || stop "no exit question"
+drill_wait 4 "Vuoi VERAMENTE uscire\? \(\[S/N\]" || e2e_stop "no exit question"
 e2e_keys s
-drill_wait 43 "^Press any key to continue\$" || stop "no end prompt"
+drill_wait 43 "^Press any key to continue\$" || e2e_stop "no end prompt"
 e2e_keys alt+F4
 drill_expect_exit 10 "Alt+F4 at the end prompt"
 e2e_finish

@@ -2,10 +2,9 @@
 # Ctrl+Break and Alt+F4 typed into the window end the program with status 0.
 # Usage: test_exit_keys.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
-build_dir="$2"
 source "$(dirname "$0")/lib.sh"
-body="$build_dir/tests/e2e_echo_body"
-[ -x "$body" ] || { echo "missing $body"; exit 1; }
+e2e_need_tools "$2" e2e_echo_body
+body=$E2E_TOOL_E2E_ECHO_BODY
 
 e2e_start_xvfb
 for keys in ctrl+Pause alt+F4; do

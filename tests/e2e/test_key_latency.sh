@@ -4,19 +4,15 @@
 # The check is only that every key shows up.
 # Usage: test_key_latency.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
-build_dir="$2"
 source "$(dirname "$0")/lib.sh"
-body="$build_dir/tests/e2e_echo_body"
-meter="$build_dir/tests/key_latency"
-for tool in "$body" "$meter"; do [ -x "$tool" ] || { echo "missing $tool"; exit 1; }; done
+e2e_need_tools "$2" e2e_echo_body key_latency
+meter=$E2E_TOOL_KEY_LATENCY
 
 e2e_start_xvfb
 out="$E2E_TMP/out.txt"
-e2e_start "$out" "$body"
+e2e_start_body "$out" "$E2E_TOOL_E2E_ECHO_BODY"
 pid=$E2E_PID
-window=$(e2e_find_window "$pid" Untitled) || { echo "FAIL: no window"; exit 1; }
-e2e_prepare_window "$window"
-e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
+window=$E2E_WINDOW
 e2e_keys comma  # no blinking cursor: only the typed keys change the window
 e2e_wait_output "$out" "cursor hidden" 5 || e2e_fail "cursor not hidden"
 sleep 0.5

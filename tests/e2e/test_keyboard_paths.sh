@@ -45,10 +45,7 @@ expect_pairs() {
 expect_pairs_of() {
     local what="$1" expected="$2"
     shift 2
-    local got
-    got=$(pairs_of "$@")
-    if [ "$got" = "$expected" ]; then e2e_pass "$what"; else
-        e2e_fail "$what: stored '$got', expected '$expected'"; fi
+    e2e_expect_same "$what" "$expected" "$(pairs_of "$@")"
 }
 
 expect_pairs "Shift+Tab stores (0, 15)" "pair 0 15;" shift+Tab

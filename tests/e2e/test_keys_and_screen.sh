@@ -5,19 +5,9 @@
 # by a handler reaches it; Pause holds the program until a key, which is not stored.
 # Usage: test_keys_and_screen.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
-build_dir="$2"
 source "$(dirname "$0")/lib.sh"
-body="$build_dir/tests/e2e_echo_body"
-[ -x "$body" ] || { echo "missing $body"; exit 1; }
-
-e2e_start_xvfb
-out="$E2E_TMP/out.txt"
-export E2E_DUMP="$E2E_TMP/page.png"
-e2e_start "$out" "$body"
-pid=$E2E_PID
-window=$(e2e_find_window "$pid" Untitled) || { echo "FAIL: no window"; cat "$out"; exit 1; }
-e2e_prepare_window "$window"
-e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
+e2e_echo_session "$2"
+out=$E2E_OUT pid=$E2E_PID window=$E2E_WINDOW
 
 # The page as the program holds it against the window as the user sees it.
 dumps=0

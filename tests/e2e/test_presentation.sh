@@ -5,19 +5,9 @@
 # the fifth step returns to the 640x400 window.
 # Usage: test_presentation.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
-build_dir="$2"
 source "$(dirname "$0")/lib.sh"
-body="$build_dir/tests/e2e_echo_body"
-[ -x "$body" ] || { echo "missing $body"; exit 1; }
-
-e2e_start_xvfb
-out="$E2E_TMP/out.txt"
-export E2E_DUMP="$E2E_TMP/page.png"
-e2e_start "$out" "$body"
-pid=$E2E_PID
-window=$(e2e_find_window "$pid" Untitled) || { echo "FAIL: no window"; exit 1; }
-e2e_prepare_window "$window"
-e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
+e2e_echo_session "$2"
+out=$E2E_OUT pid=$E2E_PID window=$E2E_WINDOW
 e2e_keys comma  # no blinking cursor in the captures
 e2e_wait_output "$out" "cursor hidden" 5 || e2e_fail "cursor not hidden"
 

@@ -17,7 +17,7 @@ check_layout() {
         run_body 30 1 --ruler --long --comma --exit-after 2 || return 1
     fi
     if ! cups_wait_pdfs 1 150; then
-        fail "$label: no PDF after the program ended"
+        e2e_fail "$label: no PDF after the program ended"
         return 1
     fi
     read -r _ send_start _ _ <<<"$(page_lines | head -n 1)"
@@ -25,11 +25,11 @@ check_layout() {
     if [ "$how" = close ]; then
         # Sent by the exit path, not by ten seconds of silence before the close.
         [ "$send_start" -ge "$CLOSE_MS" ] && [ "$(page_lines | wc -l)" -eq 1 ] &&
-            pass "$label: page sent after the close, ${delay} ms after the last line" ||
-            fail "$label: page sent ${delay} ms after the last line, before the close"
+            e2e_pass "$label: page sent after the close, ${delay} ms after the last line" ||
+            e2e_fail "$label: page sent ${delay} ms after the last line, before the close"
     else
-        [ "$delay" -lt 9000 ] && pass "$label: page sent at exit, ${delay} ms after the last line" ||
-            fail "$label: sent ${delay} ms after the last line, not at exit"
+        [ "$delay" -lt 9000 ] && e2e_pass "$label: page sent at exit, ${delay} ms after the last line" ||
+            e2e_fail "$label: sent ${delay} ms after the last line, not at exit"
     fi
     local pdf
     pdf="$(cups_pdfs | head -n 1)"
@@ -37,7 +37,7 @@ check_layout() {
     local digits=""
     for _ in $(seq 8); do digits+="0123456789"; done
     expect_rows "$WORK_DIR/text" 1 "$(printf '#%.0s' $(seq 80))" "$digits" "0123456789" \
-        "A             B" "RIGA 01" && pass "$label: long line continues, comma zone at column 15"
+        "A             B" "RIGA 01" && e2e_pass "$label: long line continues, comma zone at column 15"
 }
 
 start_servers
@@ -49,12 +49,12 @@ run_body 30 0 --colour --exit-after 1
 if cups_wait_pdfs 1 150; then
     SHEET_DEVICE=ppmraw sheet_text "$(cups_pdfs | head -n 1)" 1 21000 29700 0 0 0 0 \
         >"$WORK_DIR/colour"
-    expect_rows "$WORK_DIR/colour" 1 "" "ROSSO" "GRIGIO" && pass "coloured lines read back"
+    expect_rows "$WORK_DIR/colour" 1 "" "ROSSO" "GRIGIO" && e2e_pass "coloured lines read back"
     coloured=$(awk '/^coloured/{print $2}' "$WORK_DIR/colour")
-    [ "$coloured" -gt 1000 ] && pass "red ink on the sheet ($coloured pixels)" ||
-        fail "no colour on the sheet ($coloured pixels)"
+    [ "$coloured" -gt 1000 ] && e2e_pass "red ink on the sheet ($coloured pixels)" ||
+        e2e_fail "no colour on the sheet ($coloured pixels)"
 else
-    fail "colour: no PDF"
+    e2e_fail "colour: no PDF"
 fi
 cups_stop
 
@@ -68,8 +68,8 @@ check_layout "margins" exit-keys 21000 29700 1270 2540 1270 2540
 read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
 if [ $((left - 150)) -ge -2 ] && [ $((left - 150)) -le 2 ] && [ $((right - 2329)) -ge -2 ] &&
     [ $((right - 2329)) -le 2 ] && [ $((top - 300)) -ge -2 ] && [ $((top - 300)) -le 2 ]; then
-    pass "margins: the page fills the printable area (ink $left..$right from row $top)"
+    e2e_pass "margins: the page fills the printable area (ink $left..$right from row $top)"
 else
-    fail "margins: ink $left..$right from row $top, expected 150..2329 from row 300"
+    e2e_fail "margins: ink $left..$right from row $top, expected 150..2329 from row 300"
 fi
-finish
+e2e_finish

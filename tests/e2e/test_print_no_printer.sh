@@ -17,20 +17,20 @@ check_quiet() {
     local lines
     lines="$(page_lines)"
     if [ "$(echo "$lines" | grep -c .)" -ne 1 ]; then
-        fail "$label: pages handed to the printer: '$lines'"
+        e2e_fail "$label: pages handed to the printer: '$lines'"
         return 1
     fi
     read -r _ _ send_ms result <<<"$lines"
-    [ "$result" = none ] || fail "$label: the printing service answered '$result'"
+    [ "$result" = none ] || e2e_fail "$label: the printing service answered '$result'"
     if [ "$(grep -c '^micrometro: a page was not printed: ' "$WORK_DIR/body.err")" -eq 1 ]; then
-        pass "$label: one line on standard error: $(grep '^micrometro:' "$WORK_DIR/body.err")"
+        e2e_pass "$label: one line on standard error: $(grep '^micrometro:' "$WORK_DIR/body.err")"
     else
-        fail "$label: standard error was '$(cat "$WORK_DIR/body.err")'"
+        e2e_fail "$label: standard error was '$(cat "$WORK_DIR/body.err")'"
     fi
     if awk -v ms="$send_ms" 'BEGIN { exit !(ms < 1000) }'; then
-        pass "$label: nothing to print, answered in $send_ms ms"
+        e2e_pass "$label: nothing to print, answered in $send_ms ms"
     else
-        fail "$label: the attempt took $send_ms ms"
+        e2e_fail "$label: the attempt took $send_ms ms"
     fi
     return 0
 }
@@ -38,10 +38,10 @@ check_quiet() {
 cups_remove_default
 check_quiet "server without destinations"
 sleep 2
-[ "$(cups_pdfs | wc -l)" -eq 0 ] || fail "a PDF was made without a destination"
+[ "$(cups_pdfs | wc -l)" -eq 0 ] || e2e_fail "a PDF was made without a destination"
 
 socket="$CUPS_SERVER"
 cups_stop
 export CUPS_SERVER="$socket"
 check_quiet "server stopped"
-finish
+e2e_finish

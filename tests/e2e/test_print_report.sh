@@ -8,44 +8,41 @@ source "$(dirname "$0")/print_lib.sh"
 start_servers
 
 # The first line is 80 full blocks: its ink spans the whole printed width.
-run_body 40 11 --ruler --exit-after 14 || finish
+run_body 40 11 --ruler --exit-after 14 || e2e_finish
 printed=$(printed_ms)
-if ! cups_wait_pdfs 1 150; then
-    fail "no PDF arrived"
-    finish
-fi
+cups_wait_pdfs 1 150 || e2e_stop "no PDF arrived"
 sleep 1
-[ "$(cups_pdfs | wc -l)" -eq 1 ] || fail "$(cups_pdfs | wc -l) PDFs, expected one"
+[ "$(cups_pdfs | wc -l)" -eq 1 ] || e2e_fail "$(cups_pdfs | wc -l) PDFs, expected one"
 pdf="$(cups_pdfs | head -n 1)"
-[ "$(page_lines | wc -l)" -eq 1 ] || fail "pages handed to the printer: $(page_lines | wc -l)"
+[ "$(page_lines | wc -l)" -eq 1 ] || e2e_fail "pages handed to the printer: $(page_lines | wc -l)"
 read -r _ send_start send_ms result <<<"$(page_lines | head -n 1)"
-[ "$result" = sent ] || fail "the printing service answered '$result'"
+[ "$result" = sent ] || e2e_fail "the printing service answered '$result'"
 delay=$((send_start - printed))
 if [ "$delay" -ge 9900 ] && [ "$delay" -le 11500 ]; then
-    pass "page sent ${delay} ms after the last line"
+    e2e_pass "page sent ${delay} ms after the last line"
 else
-    fail "page sent ${delay} ms after the last line, expected about 10 s"
+    e2e_fail "page sent ${delay} ms after the last line, expected about 10 s"
 fi
 echo "timing: send call ${send_ms} ms; PDF written $(($(file_ms "$pdf") - send_start)) ms after the send began"
 
-[ "$(pdf_pages "$pdf")" = 1 ] || fail "the PDF has $(pdf_pages "$pdf") pages"
+[ "$(pdf_pages "$pdf")" = 1 ] || e2e_fail "the PDF has $(pdf_pages "$pdf") pages"
 # A4 without margins on this queue: 2480 x 3507 device pixels at 300 dpi.
 sheet_text "$pdf" 1 21000 29700 0 0 0 0 >"$WORK_DIR/text"
 rows=("$(printf '#%.0s' $(seq 80))")
 for n in $(seq -w 1 11); do rows+=("RIGA $n"); done
-expect_rows "$WORK_DIR/text" 1 "${rows[@]}" && pass "the 12 lines read back"
-[ -z "$(sed -n '13,60p' "$WORK_DIR/text" | tr -d '\n')" ] || fail "text below row 12"
+expect_rows "$WORK_DIR/text" 1 "${rows[@]}" && e2e_pass "the 12 lines read back"
+[ -z "$(sed -n '13,60p' "$WORK_DIR/text" | tr -d '\n')" ] || e2e_fail "text below row 12"
 read -r _ left right top bottom <<<"$(grep '^ink' "$WORK_DIR/text")"
 if [ "$left" -le 1 ] && [ "$right" -ge 2476 ] && [ "$top" -le 1 ]; then
-    pass "the page spans the printable width (ink $left..$right)"
+    e2e_pass "the page spans the printable width (ink $left..$right)"
 else
-    fail "ink from $left to $right, top $top: not the printable width"
+    e2e_fail "ink from $left to $right, top $top: not the printable width"
 fi
 if [ "$bottom" -lt $((3507 / 5)) ]; then
-    pass "text in the top fifth (ink ends at row $bottom)"
+    e2e_pass "text in the top fifth (ink ends at row $bottom)"
 else
-    fail "ink reaches row $bottom, below the top fifth"
+    e2e_fail "ink reaches row $bottom, below the top fifth"
 fi
-[ "$(awk '/^greys/{print $2}' "$WORK_DIR/text")" = 2 ] && pass "black on white only" ||
-    fail "grey levels: $(awk '/^greys/{print $2}' "$WORK_DIR/text")"
-finish
+[ "$(awk '/^greys/{print $2}' "$WORK_DIR/text")" = 2 ] && e2e_pass "black on white only" ||
+    e2e_fail "grey levels: $(awk '/^greys/{print $2}' "$WORK_DIR/text")"
+e2e_finish

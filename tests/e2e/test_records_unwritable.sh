@@ -8,10 +8,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/drill_lib.sh"
 drill_init "$1" "$2"
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 export CUPS_SERVER="$E2E_TMP/no-printing-service.sock"
 chmod 711 "$E2E_TMP"
 mkdir "$E2E_TMP/sola lettura"
@@ -25,20 +21,15 @@ else
     drill_launch --data-dir "$data"
 fi
 
-drill_to_name || stop "no name entry"
-drill_enter_name neri || stop "name not taken"
+drill_to_name || e2e_stop "no name entry"
+drill_enter_name neri || e2e_stop "name not taken"
 drill_choose_count 10
-drill_play_exercise 10 3 1 || stop "exercise"
+drill_play_exercise 10 3 1 || e2e_stop "exercise"
 drill_wait 3 "^NUMERO LETTURE: 10     NUMERO ERRORI: 7\$" 4 "NOME:NERI\$" \
     any "^     STAMPARE I RISULTATI\?   \[S/N\]" && e2e_pass "statistics page as ever"
 e2e_keys s
 drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" && e2e_pass "the title comes back"
-e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question"
-e2e_keys s
-drill_wait any "Press any key to continue" || stop "no end prompt"
-e2e_keys space
-drill_expect_exit 30 "leaving"
+drill_leave 30 "leaving"
 
 said=$(grep '^micrometro: results and printed pages are not kept' "$E2E_TMP/program.out")
 e2e_check "one line says why: $said" test "$(echo "$said" | grep -c .)" -eq 1

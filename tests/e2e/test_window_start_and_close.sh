@@ -4,21 +4,18 @@
 # second, and the window is not destroyed before the process ends.
 # Usage: test_window_start_and_close.sh PATH_TO_micrometro BUILD_DIR
 set -euo pipefail
-build_dir="$2"
 source "$(dirname "$0")/lib.sh"
-body="$build_dir/tests/e2e_echo_body"
-closer="$build_dir/tests/send_wm_delete"
-for tool in "$body" "$closer"; do [ -x "$tool" ] || { echo "missing $tool"; exit 1; }; done
+e2e_need_tools "$2" e2e_echo_body send_wm_delete
+closer=$E2E_TOOL_SEND_WM_DELETE
 
 e2e_start_xvfb
 out="$E2E_TMP/out.txt"
-e2e_start "$out" "$body"
+e2e_start_body "$out" "$E2E_TOOL_E2E_ECHO_BODY"
 pid=$E2E_PID
-window=$(e2e_find_window "$pid" Untitled) || { echo "FAIL: no window"; cat "$out"; exit 1; }
+window=$E2E_WINDOW
 e2e_check "window titled Untitled" \
     test "$(xdotool getwindowname "$window")" = "Untitled"
 e2e_check "window is 640x400" test "$(e2e_window_size "$window")" = "640 400"
-e2e_wait_output "$out" ready 10 || e2e_fail "program body did not start"
 
 # The helper watches the process end and the window stay, without shell overhead.
 result=$("$closer" "$window" 1 "$pid" || true)

@@ -10,10 +10,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
-source "$here/../e2e/drill_lib.sh"
 source "$here/wine_lib.sh"
-wine_session || exit 1
-wine_drill_init "$1/micrometro.exe" "$2"
+wine_drill_test "$1" "$2"
 drill_program=$DRILL_PROGRAM
 box_program=$(wine_program "$1/tests/windows/error_box_body.exe")
 

@@ -53,10 +53,7 @@ pairs_after() {
 expect_pairs() {
     local what="$1" expected="$2"
     shift 2
-    local got
-    got=$(pairs_after "$@")
-    if [ "$got" = "$expected" ]; then e2e_pass "$what"; else
-        e2e_fail "$what: stored '$got', expected '$expected'"; fi
+    e2e_expect_same "$what" "$expected" "$(pairs_after "$@")"
 }
 
 start_echo us || e2e_finish

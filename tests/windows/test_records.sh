@@ -8,15 +8,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
-source "$here/../e2e/drill_lib.sh"
 source "$here/wine_lib.sh"
-wine_session || exit 1
-wine_drill_init "$1/micrometro.exe" "$2"
+wine_drill_test "$1" "$2"
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 # Hundredths of a text form as the drill shows it (" 12.3" -> 1230, " .99" -> 99).
 hundredths() {
     local text=${1// /} whole fraction=0
@@ -35,21 +29,12 @@ folder="$WINEPREFIX/drive_c/dati classe/Città/Micrometro"
 wrapper=$DRILL_PROGRAM
 DRILL_PROGRAM=env
 drill_launch LC_ALL=C.UTF-8 "$wrapper" --data-dir "$folder_windows"
-drill_to_name || stop "no name entry"
-drill_enter_name verdi || stop "no count choice"
-drill_choose_count 10
-DRILL_ITEMS=()
-drill_play_exercise 10 3 1 || stop "exercise"
+drill_play_student verdi 10 3 1
 drill_wait 3 "NUMERO LETTURE: 10     NUMERO ERRORI: 7" 4 "NOME:VERDI" any \
-    "^     STAMPARE I RISULTATI\? +\[S/N\]" || stop "no statistics"
+    "^     STAMPARE I RISULTATI\? +\[S/N\]" || e2e_stop "no statistics"
 e2e_keys s
-drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || stop "no title after the report"
-e2e_keys F1
-drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question"
-e2e_keys s
-drill_wait any "Press any key to continue" || stop "no end prompt"
-e2e_keys space
-drill_expect_exit 30 "leaving"
+drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" || e2e_stop "no title after the report"
+drill_leave 30 "leaving"
 
 # The rows expected from the readings played: the first three right, the rest wrong.
 : >"$E2E_TMP/expected"
@@ -62,7 +47,7 @@ for n in $(seq 1 10); do
     echo "VERDI;1;10;$n;$(comma "$target");$(comma "$setting");$verdict" >>"$E2E_TMP/expected"
 done
 csv="$folder/risultati.csv"
-[ -f "$csv" ] || stop "no risultati.csv in $folder"
+[ -f "$csv" ] || e2e_stop "no risultati.csv in $folder"
 head -c 3 "$csv" | od -An -tx1 | tr -d ' \n' | grep -qx efbbbf && e2e_pass "byte-order mark" ||
     e2e_fail "no byte-order mark"
 tail -n +2 "$csv" | tr -d '\r' | cut -d';' -f3- >"$E2E_TMP/rows"

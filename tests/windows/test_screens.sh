@@ -10,19 +10,13 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
-source "$here/../e2e/drill_lib.sh"
 source "$here/wine_lib.sh"
-wine_session || exit 1
-wine_drill_init "$1/micrometro.exe" "$2"
+wine_drill_test "$1" "$2"
 windows_program=$DRILL_PROGRAM
 linux_program="$2/micrometro"
 references="$E2E_TMP/references"
 mkdir -p "$references"
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 
 # A capture taken once two in a row agree, so that a frame on its way is not taken.
 steady_capture() {
@@ -73,26 +67,26 @@ walk() {
         fi
     }
     drill_launch
-    drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "$kind: no title"
+    drill_wait 23 "PER  TERMINARE PREMERE  F1" || e2e_stop "$kind: no title"
     equals "$kind: the title" "$here/../data/title_mode9.png"
     at title
     e2e_keys space
-    drill_wait 7 "^   NOME ALUNNO:\$" || stop "$kind: no name entry"
+    drill_wait 7 "^   NOME ALUNNO:\$" || e2e_stop "$kind: no name entry"
     e2e_keys r o s s i Return
-    drill_wait 7 "NOME ALUNNO:ROSSI" 10 "CONFERMI \? \[S/N\]" || stop "$kind: no name question"
+    drill_wait 7 "NOME ALUNNO:ROSSI" 10 "CONFERMI \? \[S/N\]" || e2e_stop "$kind: no name question"
     at name
     e2e_keys s
-    drill_wait 9 "\[ 10 \]     \[ 20 \]" || stop "$kind: no count choice"
+    drill_wait 9 "\[ 10 \]     \[ 20 \]" || e2e_stop "$kind: no count choice"
     at count
     e2e_keys s
-    drill_read_target 1 0 0 || stop "$kind: no reading"
+    drill_read_target 1 0 0 || e2e_stop "$kind: no reading"
     local start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
-    reading_reference "$E2E_TMP/reading-$kind.png" "$start" || stop "no reading reference"
+    reading_reference "$E2E_TMP/reading-$kind.png" "$start" || e2e_stop "no reading reference"
     equals "$kind: the reading of $DRILL_TARGET mm set at $((start / 100)) mm" \
         "$E2E_TMP/reading-$kind.png"
     e2e_keys plus plus plus
     reading_reference "$E2E_TMP/reading-$kind-3.png" $((start + 3)) ||
-        stop "no reading reference"
+        e2e_stop "no reading reference"
     equals "$kind: the reading after three \"+\"" "$E2E_TMP/reading-$kind-3.png"
     if [ "$kind" = windows ]; then
         # Paused, the program draws nothing new: a picture lost under another window
@@ -109,10 +103,10 @@ walk() {
         e2e_keys x # ends the pause and nothing else
     fi
     e2e_keys F1
-    drill_wait 4 "Vuoi VERAMENTE uscire" || stop "$kind: no exit question"
+    drill_wait 4 "Vuoi VERAMENTE uscire" || e2e_stop "$kind: no exit question"
     at exit_question
     e2e_keys s
-    drill_wait 43 "^Press any key to continue\$" || stop "$kind: no end prompt"
+    drill_wait 43 "^Press any key to continue\$" || e2e_stop "$kind: no end prompt"
     e2e_keys space
     drill_expect_exit 10 "$kind: a key at the end prompt"
 }

@@ -4,6 +4,10 @@
 # run_wine_tests.sh starts it and exports it; a script started on its own starts its own.
 #
 #   wine_session            joins the exported session or starts one (stopped on exit)
+#   wine_drill_test BUILD_WINDOWS BUILD_LINUX
+#                           the start of a drill test: tests/e2e/drill_lib.sh sourced, a
+#                           session joined or started (exits 1 without one), and
+#                           wine_drill_init on BUILD_WINDOWS/micrometro.exe
 #   wine_program EXE        prints the path of a script that runs EXE under Wine with the
 #                           arguments it is given (same process id, Wine's exit status)
 #   wine_prefix_template    prints the cached, ready prefix for this Wine version (makes it
@@ -132,6 +136,13 @@ exec "$WINE" "$exe" "\$@"
 EOF
     chmod +x "$wrapper"
     echo "$wrapper"
+}
+
+wine_drill_test() {
+    # shellcheck source=../e2e/drill_lib.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../e2e/drill_lib.sh"
+    wine_session || exit 1
+    wine_drill_init "$1/micrometro.exe" "$2"
 }
 
 # The drill helpers of tests/e2e/drill_lib.sh (sourced before this call) on a Windows

@@ -21,6 +21,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/errors/errors.h"
 #include "runtime/errors/key_traps.h"
+#include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
@@ -52,21 +53,12 @@ int64_t epoch_ms() {
         .count();
 }
 
-} // namespace
-
-// The program's own printing, timed: this program is linked with the linker's --wrap of
-// platform_print_page (its mangled name), so the runtime's calls come here first and the
-// platform's own function is the "__real_" one.
-extern "C" platform_print_result
-__real__Z19platform_print_pageRK19platform_page_imagePKc(const platform_page_image& page,
-                                                         const char* job_title);
-extern "C" platform_print_result
-__wrap__Z19platform_print_pageRK19platform_page_imagePKc(const platform_page_image& page,
-                                                         const char* job_title) {
+// The program's own printing, timed: the print queue's service, which hands each page to
+// the platform's own printing.
+platform_print_result timed_print_page(const platform_page_image& page, const char* job_title) {
     int64_t start = epoch_ms();
     auto begin = std::chrono::steady_clock::now();
-    const platform_print_result result =
-        __real__Z19platform_print_pageRK19platform_page_imagePKc(page, job_title);
+    const platform_print_result result = platform_print_page(page, job_title);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     std::printf("page %lld %.1f %s\n", static_cast<long long>(start), ms,
@@ -74,8 +66,6 @@ __wrap__Z19platform_print_pageRK19platform_page_imagePKc(const platform_page_ima
     std::fflush(stdout);
     return result;
 }
-
-namespace {
 
 // One printer print statement; `stay` leaves the line open (a trailing comma follows).
 void lprint(const std::string& text, bool stay = false) {
@@ -162,5 +152,6 @@ int main(int argc, char** argv) {
             exit_after = std::atof(argv[++i]);
     }
     launch.program_body = print_body;
+    set_page_print_service(timed_print_page);
     return runtime_main(1, argv);
 }
