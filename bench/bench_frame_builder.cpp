@@ -8,6 +8,7 @@
 #include "runtime/process/startup.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ void start_mode(int32_t mode) {
 
 void BM_mode9_changed(benchmark::State& state) {
     start_mode(9);
-    image_record* page = display_page.load();
+    image_record* page = screen.display_page.load();
     uint8_t colour = 0;
     for (auto _ : state) {
         page->pixels[12345] = colour = uint8_t((colour + 1) & 15);
@@ -71,7 +72,7 @@ BENCHMARK(BM_text_unchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_text_one_cell_changed(benchmark::State& state) {
     start_mode(0);
-    image_record* page = display_page.load();
+    image_record* page = screen.display_page.load();
     uint8_t character = 'A';
     for (auto _ : state) {
         page->pixels[2 * 80 * 12 + 40] = character = uint8_t(character == 'A' ? 'B' : 'A');

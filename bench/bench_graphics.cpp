@@ -10,6 +10,7 @@
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +111,7 @@ void BM_micrometer_scene(benchmark::State& state) {
     int setting = 0;
     for (auto _ : state) {
         draw_scene(blocks, setting++);
-        benchmark::DoNotOptimize(write_page->pixels[240 * 640 + 300]);
+        benchmark::DoNotOptimize(screen.write_page->pixels[240 * 640 + 300]);
     }
 }
 BENCHMARK(BM_micrometer_scene)->Unit(benchmark::kMicrosecond);

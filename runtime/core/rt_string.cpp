@@ -263,8 +263,28 @@ static void init_area_list(string_list& list, int32_t error_number) {
     list.capacity = AREA_LIST_START_CAPACITY;
 }
 
+void reset_string_storage() {
+    std::free(string_pool.base);
+    std::free(string_pool.list.slots);
+    std::free(data_block_list.slots);
+    std::free(temporary_list.slots);
+    std::free(descriptor_supply.free_stack);
+    string_pool = string_pool_state{};
+    data_block_list = string_list{};
+    temporary_list = temporary_list_state{};
+    // The descriptor slab stays and goes on handing out descriptors: each one given out
+    // before may still be held somewhere.
+    descriptor_supply.free_stack = nullptr;
+    descriptor_supply.free_count = 0;
+    descriptor_supply.free_capacity = 0;
+    string_system_allocations = 0;
+    empty_string = nullptr;
+    space_string = nullptr;
+    block_used = DATA_BLOCK_FIRST_CHARACTER;
+    block_top = DATA_BLOCK_SIZE;
+}
+
 void init_string_storage() {
-    if (string_pool.base != nullptr) return; // built once per process
     string_pool.base = static_cast<uint8_t*>(string_memory_alloc(POOL_START_SIZE));
     if (string_pool.base == nullptr) string_storage_failure(ERROR_STRING_POOL_FULL);
     string_pool.size = POOL_START_SIZE;

@@ -30,6 +30,8 @@ extern rt_string* space_string;
 // Storage set-up (start-up): the pool, descriptor slabs, lists and the two permanent
 // strings. The data_block base must already be set (legacy_memory offset 1280).
 void init_string_storage();
+// Every string storage record freed and back to its start value (start-up builds it).
+void reset_string_storage();
 
 rt_string* str_new(int32_t length, bool temporary);
 rt_string* str_new_in_data_block(int32_t length, bool temporary);

@@ -8,28 +8,17 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-frame_slot frame_slots[3];
-std::mutex frame_slot_lock;
 frame_builder_record frames;
 
 namespace {
-
-// Owned by the thread that builds frames.
-int64_t next_frame_number = 1;
-std::vector<uint8_t> text_cell_copy;
-std::vector<uint8_t> page_cells; // the text page's cells as this pass read them
-uint32_t palette_copy[256] = {};
-std::vector<uint8_t> pixel_copy;
-int32_t last_text_phase = 0;
-int32_t last_cursor_phase = 0;
-int32_t last_cursor_column = -1;
-int32_t last_cursor_row = -1;
 
 void alert(const char* text) {
     platform_message_box("Alert", text, MESSAGE_BOX_OK);
@@ -46,24 +35,24 @@ bool answer_pause_request() {
 // The oldest unshown frame, unless a free slot exists (then the free one with the highest
 // index). Null when every slot is taken, which the hand-over rules make impossible.
 frame_slot* acquire_slot() {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
     frame_slot* chosen = nullptr;
-    for (frame_slot& slot : frame_slots)
+    for (frame_slot& slot : frames.frame_slots)
         if (slot.state == FRAME_READY && (chosen == nullptr || slot.number < chosen->number))
             chosen = &slot;
-    for (frame_slot& slot : frame_slots)
+    for (frame_slot& slot : frames.frame_slots)
         if (slot.state == FRAME_FREE) chosen = &slot;
     if (chosen == nullptr) return nullptr;
     chosen->state = FRAME_BUILDING;
-    chosen->number = next_frame_number++;
+    chosen->number = frames.next_frame_number++;
     return chosen;
 }
 
 // The most recent finished frame (ready or shown), or null.
 const frame_slot* latest_finished_slot() {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
     const frame_slot* latest = nullptr;
-    for (const frame_slot& slot : frame_slots)
+    for (const frame_slot& slot : frames.frame_slots)
         if ((slot.state == FRAME_READY || slot.state == FRAME_SHOWN) &&
             (latest == nullptr || slot.number > latest->number))
             latest = &slot;
@@ -86,7 +75,7 @@ void finish_slot(frame_slot& slot) {
     frames.force_frame_rebuild = 0;
     frame_handshake.previous_frame_valid = 1;
     {
-        std::lock_guard<std::mutex> guard(frame_slot_lock);
+        std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
         slot.state = FRAME_READY;
         frames.last_finished_frame = slot.number;
     }
@@ -94,7 +83,7 @@ void finish_slot(frame_slot& slot) {
 }
 
 void discard_slot(frame_slot& slot) {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
     if (slot.state != FRAME_BUILDING) return;
     frames.last_finished_frame = slot.number;
     slot.state = FRAME_FREE;
@@ -146,17 +135,17 @@ struct glyph_source {
 glyph_source glyphs_of(uint32_t font) {
     switch (font) {
     case 8:
-        return {font_8x8, 64, 0, 8, 1};
+        return {screen_tables.font_8x8, 64, 0, 8, 1};
     case 9:
-        return {font_8x8, 64, 0, 8, 2};
+        return {screen_tables.font_8x8, 64, 0, 8, 2};
     case 14:
-        return {font_8x16, 128, 1, 14, 1};
+        return {screen_tables.font_8x16, 128, 1, 14, 1};
     case 15:
-        return {font_8x16, 128, 1, 14, 2};
+        return {screen_tables.font_8x16, 128, 1, 14, 2};
     case 17:
-        return {font_8x16, 128, 0, 16, 2};
+        return {screen_tables.font_8x16, 128, 0, 16, 2};
     default:
-        return {font_8x16, 128, 0, 16, 1};
+        return {screen_tables.font_8x16, 128, 0, 16, 1};
     }
 }
 
@@ -175,7 +164,7 @@ void draw_cell(const text_frame& f, int32_t column, int32_t row, uint8_t charact
     int32_t foreground = attribute & 0x0F;
     int32_t background = f.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
     if (f.blink && (attribute & 0x80) != 0 && f.text_phase == 1) foreground = background;
-    const uint32_t colours[2] = {palette_copy[background], palette_copy[foreground]};
+    const uint32_t colours[2] = {frames.palette_copy[background], frames.palette_copy[foreground]};
     const uint8_t* glyph =
         f.glyphs.table + size_t(character) * f.glyphs.bytes_per_char + f.glyphs.first_row * 8;
     uint32_t* top_left =
@@ -190,7 +179,7 @@ void draw_cell(const text_frame& f, int32_t column, int32_t row, uint8_t charact
 
 void draw_cursor(const text_frame& f, int32_t column, int32_t row, uint8_t attribute,
                  const cursor_rows& rows) {
-    const uint32_t colour = palette_copy[attribute & 0x0F];
+    const uint32_t colour = frames.palette_copy[attribute & 0x0F];
     uint32_t* top_left =
         f.pixels + size_t(row) * f.glyph_height * f.frame_width + size_t(column) * f.glyph_width;
     for (int32_t y = rows.first; y <= rows.last; ++y)
@@ -202,21 +191,21 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     const int32_t rows = page.height;
     const size_t cell_bytes = size_t(columns) * size_t(rows) * 2;
     bool compare = frame_handshake.previous_frame_valid != 0;
-    if (text_cell_copy.size() != cell_bytes) {
-        text_cell_copy.assign(cell_bytes, 0);
+    if (frames.text_cell_copy.size() != cell_bytes) {
+        frames.text_cell_copy.assign(cell_bytes, 0);
         compare = false;
     }
     static const uint32_t no_palette[256] = {};
     const uint32_t* palette = page.palette != nullptr ? page.palette : no_palette;
-    if (!compare || page_memory_differs(palette_copy, palette, sizeof palette_copy)) {
-        copy_page_memory(palette_copy, palette, sizeof palette_copy);
+    if (!compare || page_memory_differs(frames.palette_copy, palette, sizeof frames.palette_copy)) {
+        copy_page_memory(frames.palette_copy, palette, sizeof frames.palette_copy);
         compare = false;
     }
     // The cells are walked in a copy, so that every cell is read from the page once.
-    page_cells.resize(cell_bytes);
-    copy_page_memory(page_cells.data(), page.pixels, cell_bytes);
-    const uint8_t* cells = page_cells.data();
-    bool changed = !compare || std::memcmp(cells, text_cell_copy.data(), cell_bytes) != 0;
+    frames.page_cells.resize(cell_bytes);
+    copy_page_memory(frames.page_cells.data(), page.pixels, cell_bytes);
+    const uint8_t* cells = frames.page_cells.data();
+    bool changed = !compare || std::memcmp(cells, frames.text_cell_copy.data(), cell_bytes) != 0;
     const page_cursor cursor = read_page_cursor(page);
 
     const int32_t phase = (frames.build_count.load() & 8) != 0 ? 1 : 0;
@@ -228,9 +217,10 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
         cursor_column = 0;
         cursor_row += 1;
     }
-    const bool cursor_moved = cursor_column != last_cursor_column || cursor_row != last_cursor_row;
-    if (compare &&
-        (text_phase != last_text_phase || cursor_phase != last_cursor_phase || cursor_moved))
+    const bool cursor_moved =
+        cursor_column != frames.last_cursor_column || cursor_row != frames.last_cursor_row;
+    if (compare && (text_phase != frames.last_text_phase ||
+                    cursor_phase != frames.last_cursor_phase || cursor_moved))
         changed = true;
     if (!changed) {
         discard_slot(slot);
@@ -254,14 +244,14 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
     text_frame f;
     f.pixels = slot.pixels;
     f.frame_width = width;
-    f.glyph_width = font_width[font];
-    f.glyph_height = font_height[font];
+    f.glyph_width = screen_tables.font_width[font];
+    f.glyph_height = screen_tables.font_height[font];
     f.glyphs = glyphs_of(font);
-    f.blink = blink_enabled.load() != 0;
+    f.blink = screen.blink_enabled.load() != 0;
     f.text_phase = text_phase;
     const cursor_rows shape = cursor_shape_rows(cursor.start, cursor.stop, f.glyph_height);
-    const bool phase_same = text_phase == last_text_phase;
-    const bool cursor_same = cursor_phase == last_cursor_phase && !cursor_moved;
+    const bool phase_same = text_phase == frames.last_text_phase;
+    const bool cursor_same = cursor_phase == frames.last_cursor_phase && !cursor_moved;
 
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
@@ -269,22 +259,24 @@ void build_text_frame(frame_slot& slot, const image_record& page, int32_t width,
             const uint8_t character = cells[at];
             const uint8_t attribute = cells[at + 1];
             const bool is_cursor = column == cursor_column && row == cursor_row;
-            const bool was_cursor = column == last_cursor_column && row == last_cursor_row;
-            if (compare && character == text_cell_copy[at] && attribute == text_cell_copy[at + 1] &&
+            const bool was_cursor =
+                column == frames.last_cursor_column && row == frames.last_cursor_row;
+            if (compare && character == frames.text_cell_copy[at] &&
+                attribute == frames.text_cell_copy[at + 1] &&
                 ((attribute & 0x80) == 0 || phase_same) && (!is_cursor || cursor_same) &&
                 (!was_cursor || !cursor_moved))
                 continue;
             draw_cell(f, column, row, character, attribute);
-            text_cell_copy[at] = character;
-            text_cell_copy[at + 1] = attribute;
+            frames.text_cell_copy[at] = character;
+            frames.text_cell_copy[at + 1] = attribute;
             if (is_cursor && cursor.visible != 0 && cursor_phase == 1)
                 draw_cursor(f, column, row, attribute, shape);
         }
     }
-    last_text_phase = text_phase;
-    last_cursor_phase = cursor_phase;
-    last_cursor_column = cursor_column;
-    last_cursor_row = cursor_row;
+    frames.last_text_phase = text_phase;
+    frames.last_cursor_phase = cursor_phase;
+    frames.last_cursor_column = cursor_column;
+    frames.last_cursor_row = cursor_row;
     finish_slot(slot);
 }
 
@@ -313,7 +305,7 @@ void apply_mono_blink(const image_record& page) {
     const int phase = (ms_clock() >> 9) & 1;
     for (int i = 0; i < 4; ++i) {
         const uint32_t index = page.palette[4 + i];
-        if (index < 9) page.palette[i] = mono_blink_colours[phase * 9 + index];
+        if (index < 9) page.palette[i] = screen_tables.mono_blink_colours[phase * 9 + index];
     }
 }
 
@@ -326,23 +318,23 @@ void build_palette_frame(frame_slot& slot, const image_record& page, int32_t wid
     static const uint32_t no_palette[256] = {};
     const uint32_t* palette = page.palette != nullptr ? page.palette : no_palette;
     bool build = frames.force_frame_rebuild != 0 || frame_handshake.previous_frame_valid == 0;
-    if (pixel_copy.size() != n) {
-        pixel_copy.assign(n, 0);
+    if (frames.pixel_copy.size() != n) {
+        frames.pixel_copy.assign(n, 0);
         build = true;
     }
-    build = build || page_memory_differs(pixel_copy.data(), page.pixels, n) ||
-            page_memory_differs(palette_copy, palette, entries * 4);
+    build = build || page_memory_differs(frames.pixel_copy.data(), page.pixels, n) ||
+            page_memory_differs(frames.palette_copy, palette, entries * 4);
     if (!build) {
         discard_slot(slot);
         return;
     }
     prepare_buffer(slot, width, height);
-    copy_page_memory(pixel_copy.data(), page.pixels, n);
-    copy_page_memory(palette_copy, palette, entries * 4);
-    const uint8_t* in = pixel_copy.data();
+    copy_page_memory(frames.pixel_copy.data(), page.pixels, n);
+    copy_page_memory(frames.palette_copy, palette, entries * 4);
+    const uint8_t* in = frames.pixel_copy.data();
     uint32_t* out = slot.pixels;
     for (size_t i = 0; i < n; ++i)
-        out[i] = palette_copy[in[i]];
+        out[i] = frames.palette_copy[in[i]];
     finish_slot(slot);
 }
 
@@ -372,20 +364,20 @@ cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height) {
 }
 
 frame_slot* take_newest_frame(bool& slot_changed) {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
     frame_slot* shown = nullptr;
-    for (frame_slot& slot : frame_slots)
+    for (frame_slot& slot : frames.frame_slots)
         if (slot.state == FRAME_SHOWN) shown = &slot;
     const int64_t shown_number = shown != nullptr ? shown->number : 0;
     frame_slot* newest = nullptr;
-    for (frame_slot& slot : frame_slots)
+    for (frame_slot& slot : frames.frame_slots)
         if (slot.state == FRAME_READY && slot.number > shown_number &&
             (newest == nullptr || slot.number > newest->number))
             newest = &slot;
     if (newest == nullptr) newest = shown;
     slot_changed = newest != shown;
     if (newest == nullptr || !slot_changed) return newest;
-    for (frame_slot& slot : frame_slots)
+    for (frame_slot& slot : frames.frame_slots)
         if ((slot.state == FRAME_READY || slot.state == FRAME_SHOWN) &&
             slot.number < newest->number)
             slot.state = FRAME_FREE;
@@ -394,8 +386,8 @@ frame_slot* take_newest_frame(bool& slot_changed) {
 }
 
 void reset_frame_slots() {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
-    for (frame_slot& slot : frame_slots) {
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
+    for (frame_slot& slot : frames.frame_slots) {
         delete[] slot.pixels;
         slot = frame_slot{};
     }
@@ -411,6 +403,15 @@ void reset_frame_builder() {
     frames.retrace_active = 0;
     frames.external_command_running = 0;
     frames.frame_ready_hook = nullptr;
+    frames.next_frame_number = 1;
+    frames.text_cell_copy.clear();
+    frames.page_cells.clear();
+    std::fill(std::begin(frames.palette_copy), std::end(frames.palette_copy), 0);
+    frames.pixel_copy.clear();
+    frames.last_text_phase = 0;
+    frames.last_cursor_phase = 0;
+    frames.last_cursor_column = -1;
+    frames.last_cursor_row = -1;
 }
 
 void build_frame() {
@@ -420,13 +421,13 @@ void build_frame() {
             alert("Software frame buffer: Failed to find available frame");
             return;
         }
-        const image_record* page = display_page.load(std::memory_order_acquire);
+        const image_record* page = screen.display_page.load(std::memory_order_acquire);
         if (page == nullptr || page->pixels == nullptr) {
             discard_slot(*slot);
         } else if (page->mode == 0) {
             const uint32_t font = clamp_font(page->font);
-            build_text_frame(*slot, *page, page->width * font_width[font],
-                             page->height * font_height[font]);
+            build_text_frame(*slot, *page, page->width * screen_tables.font_width[font],
+                             page->height * screen_tables.font_height[font]);
         } else if (page->bits_per_pixel == 32) {
             build_colour_frame(*slot, *page, page->width, page->height);
         } else {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 enum frame_state : int32_t {
     FRAME_FREE = 1,
@@ -21,10 +22,9 @@ struct frame_slot {
     int32_t capacity = 0; // bytes
 };
 
-extern frame_slot frame_slots[3];
-extern std::mutex frame_slot_lock; // guards slot states: acquire vs. renderer take-over
-
 struct frame_builder_record {
+    frame_slot frame_slots[3];
+    std::mutex frame_slot_lock; // guards slot states: acquire vs. renderer take-over
     std::atomic<int64_t> last_finished_frame{0};
     std::atomic<int32_t> build_count{0}; // paces blinking
     std::atomic<int32_t> force_frame_rebuild{0};
@@ -35,6 +35,17 @@ struct frame_builder_record {
     // Called on the display thread each time a new frame is ready (not for an unchanged
     // page), so that the window can show it at once; null when nobody listens.
     std::atomic<void (*)()> frame_ready_hook{nullptr};
+    // The builder's own copies of what it last built from, owned by the thread that
+    // builds frames: a page that still equals them costs only a comparison.
+    int64_t next_frame_number = 1;
+    std::vector<uint8_t> text_cell_copy;
+    std::vector<uint8_t> page_cells; // the text page's cells as this pass read them
+    uint32_t palette_copy[256] = {};
+    std::vector<uint8_t> pixel_copy;
+    int32_t last_text_phase = 0;
+    int32_t last_cursor_phase = 0;
+    int32_t last_cursor_column = -1;
+    int32_t last_cursor_row = -1;
 };
 extern frame_builder_record frames;
 
@@ -47,7 +58,8 @@ struct cursor_rows {
 cursor_rows cursor_shape_rows(int32_t start, int32_t stop, int32_t height);
 
 void reset_frame_slots(); // start-up step 1: every slot free and empty
-// reset_frame_slots and every word of `frames` back to its start value.
+// reset_frame_slots and everything else in `frames` back to its start value, the
+// builder's copies of the last page included (the next frame is built whole).
 void reset_frame_builder();
 // The renderer's hand-over: the newest ready frame newer than the shown one becomes shown
 // and every older ready or shown slot is freed. Returns the slot to draw (null before the

@@ -6,7 +6,6 @@
 #include "runtime/core/legacy_memory.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -14,18 +13,6 @@ namespace {
 // Entries live at offsets 30..60 from 0x400; the index after 60 is 30 again.
 constexpr uint8_t RING_FIRST = 30;
 constexpr uint8_t RING_END = 62;
-
-struct key_activity_record {
-    std::mutex lock;
-    std::condition_variable changed;
-    uint64_t count = 0;
-};
-
-// Lives for the whole process: waits may still be under way while it ends.
-key_activity_record& key_activity() {
-    static key_activity_record* record = new key_activity_record;
-    return *record;
-}
 
 uint8_t next_index(uint8_t index) {
     const uint8_t next = uint8_t(index + 2);
@@ -86,13 +73,13 @@ rt_string* inkey() {
 }
 
 uint64_t key_activity_mark() {
-    key_activity_record& activity = key_activity();
+    key_activity_record& activity = keyboard.activity;
     std::lock_guard<std::mutex> guard(activity.lock);
     return activity.count;
 }
 
 void notify_key_waiters() {
-    key_activity_record& activity = key_activity();
+    key_activity_record& activity = keyboard.activity;
     {
         std::lock_guard<std::mutex> guard(activity.lock);
         ++activity.count;
@@ -101,7 +88,7 @@ void notify_key_waiters() {
 }
 
 void wait_for_key_activity(uint64_t mark, int limit_ms) {
-    key_activity_record& activity = key_activity();
+    key_activity_record& activity = keyboard.activity;
     std::unique_lock<std::mutex> guard(activity.lock);
     activity.changed.wait_for(guard, std::chrono::milliseconds(limit_ms),
                               [&] { return activity.count != mark; });

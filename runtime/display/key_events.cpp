@@ -91,23 +91,14 @@ int32_t code_of(const platform_key_event& event) {
     return extended_code_of(event.key);
 }
 
-// The code each held physical key's press produced, so that its release releases that
-// code even when the key types another character by then (Shift let go first: "+" down,
-// "=" up).
-struct pressed_key {
-    uint32_t physical = 0;
-    int32_t code = 0;
-};
-std::array<pressed_key, 64> pressed_keys{};
-
 void remember_press(uint32_t physical, int32_t code) {
     if (physical == 0) return;
-    for (pressed_key& key : pressed_keys)
+    for (pressed_key& key : keyboard.pressed_keys)
         if (key.physical == physical) {
             key.code = code;
             return;
         }
-    for (pressed_key& key : pressed_keys)
+    for (pressed_key& key : keyboard.pressed_keys)
         if (key.physical == 0) {
             key = {physical, code};
             return;
@@ -117,7 +108,7 @@ void remember_press(uint32_t physical, int32_t code) {
 // The code the physical key's press produced, or `fallback` when its press was not seen.
 int32_t code_of_release(uint32_t physical, int32_t fallback) {
     if (physical == 0) return fallback;
-    for (pressed_key& key : pressed_keys)
+    for (pressed_key& key : keyboard.pressed_keys)
         if (key.physical == physical) {
             const int32_t code = key.code;
             key = {};
@@ -154,6 +145,6 @@ void handle_focus_change(bool focused) {
         sync_modifiers_with_system();
         return;
     }
-    pressed_keys.fill({});
+    keyboard.pressed_keys.fill({});
     release_held_keys();
 }

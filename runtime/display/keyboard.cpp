@@ -16,57 +16,36 @@ keyboard_record keyboard;
 
 namespace {
 
-struct held_key {
-    int32_t code = 0;
-    int32_t native_code = 0;
-};
-
-// Serialises whole key-handler calls (window thread, display thread for the locks);
-// re-entrant because a replacement string feeds keys back through the handlers.
-std::recursive_mutex key_lock;
-std::vector<held_key> held_keys;
-
-constexpr int KEY_HIT_RING_SIZE = 8192;
-int64_t key_hit_ring[KEY_HIT_RING_SIZE] = {};
-int key_hit_head = 0;
-int key_hit_tail = 0;
-
-constexpr int SCAN_QUEUE_SIZE = 256;
-uint8_t scan_code_queue[SCAN_QUEUE_SIZE] = {};
-int scan_queue_count = 0;
-uint8_t last_port_byte = 129;
-
-constexpr int TRAP_HELD_SIZE = 256;
-int32_t trap_held_keys[TRAP_HELD_SIZE] = {};
-
-bool feeding_replacement = false; // replacement strings skip the trap checks
-
 void append_key_hit(int64_t value) {
-    key_hit_ring[key_hit_tail] = value;
-    key_hit_tail = (key_hit_tail + 1) % KEY_HIT_RING_SIZE;
-    if (key_hit_tail == key_hit_head) key_hit_head = (key_hit_head + 1) % KEY_HIT_RING_SIZE;
+    keyboard.key_hit_ring[keyboard.key_hit_tail] = value;
+    keyboard.key_hit_tail = (keyboard.key_hit_tail + 1) % KEY_HIT_RING_SIZE;
+    if (keyboard.key_hit_tail == keyboard.key_hit_head)
+        keyboard.key_hit_head = (keyboard.key_hit_head + 1) % KEY_HIT_RING_SIZE;
 }
 
 void append_scan_byte(uint8_t value) {
-    if (scan_queue_count > 0 && scan_code_queue[scan_queue_count - 1] == value) return;
-    if (scan_queue_count == SCAN_QUEUE_SIZE) {
-        std::copy(scan_code_queue + 1, scan_code_queue + SCAN_QUEUE_SIZE, scan_code_queue);
-        --scan_queue_count;
+    if (keyboard.scan_queue_count > 0 &&
+        keyboard.scan_code_queue[keyboard.scan_queue_count - 1] == value)
+        return;
+    if (keyboard.scan_queue_count == SCAN_QUEUE_SIZE) {
+        std::copy(keyboard.scan_code_queue + 1, keyboard.scan_code_queue + SCAN_QUEUE_SIZE,
+                  keyboard.scan_code_queue);
+        --keyboard.scan_queue_count;
     }
-    scan_code_queue[scan_queue_count++] = value;
+    keyboard.scan_code_queue[keyboard.scan_queue_count++] = value;
 }
 
 bool held(int32_t code) {
-    return std::any_of(held_keys.begin(), held_keys.end(),
+    return std::any_of(keyboard.held_keys.begin(), keyboard.held_keys.end(),
                        [code](const held_key& k) { return k.code == code; });
 }
 
 void add_held(int32_t code, int32_t native_code) {
-    if (!held(code)) held_keys.push_back({code, native_code});
+    if (!held(code)) keyboard.held_keys.push_back({code, native_code});
 }
 
 void remove_held(int32_t code) {
-    std::erase_if(held_keys, [code](const held_key& k) { return k.code == code; });
+    std::erase_if(keyboard.held_keys, [code](const held_key& k) { return k.code == code; });
 }
 
 void toggle_held(int32_t code) {
@@ -210,7 +189,7 @@ bool user_key_matches(const key_event_record& record, int32_t code) {
 }
 
 void remember_trap_held(int32_t code) {
-    for (int32_t& entry : trap_held_keys)
+    for (int32_t& entry : keyboard.trap_held_keys)
         if (entry == 0) {
             entry = code;
             return;
@@ -218,7 +197,7 @@ void remember_trap_held(int32_t code) {
 }
 
 bool forget_trap_held(int32_t code) {
-    for (int32_t& entry : trap_held_keys)
+    for (int32_t& entry : keyboard.trap_held_keys)
         if (entry == code) {
             entry = 0;
             return true;
@@ -236,18 +215,18 @@ int32_t replacement_code(uint8_t character) {
 }
 
 void feed_replacement(const rt_string* text) {
-    feeding_replacement = true;
+    keyboard.feeding_replacement = true;
     for (int32_t i = 0; i < text->length; ++i) {
         const int32_t code = replacement_code(text->data[i]);
         on_key_down(code);
         on_key_up(code);
     }
-    feeding_replacement = false;
+    keyboard.feeding_replacement = false;
 }
 
 // Key traps: true when a record took the key (it then never reaches key_buffer).
 bool key_taken_by_trap(int32_t code, int32_t raw_code) {
-    if (feeding_replacement) return false;
+    if (keyboard.feeding_replacement) return false;
     for (key_event_record& record : key_event_table) {
         const uint8_t state = record.state.load(std::memory_order_acquire);
         if (state == 0 || record.handler == nullptr) continue;
@@ -329,7 +308,7 @@ void on_key_down(int32_t code) {
 }
 
 void on_key_down(int32_t code, int32_t native_code) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     const int32_t raw_code = code;
     if (code == 0) code = KEY_CODE_ZERO;
     const bool insert_was_held = held(0x5200);
@@ -363,7 +342,7 @@ void on_key_down(int32_t code, int32_t native_code) {
 }
 
 void on_key_up(int32_t code) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     if (code == 0) code = KEY_CODE_ZERO;
     remove_held(code);
     if (forget_trap_held(code)) return;
@@ -383,12 +362,12 @@ void on_key_up(int32_t code) {
 }
 
 bool is_key_held(int32_t code) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     return held_or_twin(code);
 }
 
 void update_bios_key_flags() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     const auto bit = [](bool on, int n) { return uint8_t(on ? 1u << n : 0u); };
     const uint8_t flags_1 = bit(held(KEY_RIGHT_SHIFT), 0) | bit(held(KEY_LEFT_SHIFT), 1) |
                             bit(ctrl_held(), 2) | bit(alt_held(), 3) |
@@ -412,7 +391,7 @@ uint8_t scan_code_of(int32_t code) {
 // ---- Modifiers and focus ----
 
 void release_stale_modifiers(const platform_modifiers& system) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     const struct {
         bool held_by_system;
         int32_t left, right;
@@ -427,10 +406,10 @@ void release_stale_modifiers(const platform_modifiers& system) {
 }
 
 void release_held_keys() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     // Copied first: each release changes the list.
     std::vector<int32_t> codes;
-    for (const held_key& key : held_keys)
+    for (const held_key& key : keyboard.held_keys)
         if (key.code != KEY_CAPS_LOCK_ON && key.code != KEY_NUM_LOCK_ON &&
             key.code != KEY_MARK_SCROLL_LOCK_ON && key.code != KEY_MARK_INSERT_MODE)
             codes.push_back(key.code);
@@ -461,7 +440,7 @@ void follow_system_modifiers(const platform_keyboard_state& now) {
 
 void sync_modifiers_with_system() {
     const platform_keyboard_state now = platform_read_keyboard();
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     follow_system_modifiers(now);
 }
 
@@ -469,7 +448,7 @@ void sync_modifiers_with_system() {
 
 void sync_lock_keys() {
     const platform_keyboard_state now = platform_read_keyboard();
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     // A lock key can act as a system key with Ctrl (Num Lock as Pause): only the modifiers
     // the system holds right now count, not one released while another window had the
     // keyboard.
@@ -493,21 +472,24 @@ void sync_lock_keys() {
 }
 
 void reset_keyboard() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    held_keys.clear();
-    std::fill(std::begin(trap_held_keys), std::end(trap_held_keys), 0);
-    key_hit_head = key_hit_tail = 0;
-    scan_queue_count = 0;
-    last_port_byte = 129;
-    feeding_replacement = false;
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     keyboard.program_paused = 0;
     keyboard.key_pressed = 0;
+    keyboard.held_keys.clear();
+    std::fill(std::begin(keyboard.key_hit_ring), std::end(keyboard.key_hit_ring), 0);
+    keyboard.key_hit_head = keyboard.key_hit_tail = 0;
+    std::fill(std::begin(keyboard.scan_code_queue), std::end(keyboard.scan_code_queue), 0);
+    keyboard.scan_queue_count = 0;
+    keyboard.last_port_byte = 129;
+    std::fill(std::begin(keyboard.trap_held_keys), std::end(keyboard.trap_held_keys), 0);
+    keyboard.feeding_replacement = false;
+    keyboard.pressed_keys.fill({});
     key_buffer_clear();
     update_bios_key_flags();
 }
 
 void init_keyboard_state() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
     reset_keyboard();
     const platform_keyboard_state now = platform_read_keyboard();
     if (now.scroll_lock_on) add_held(KEY_MARK_SCROLL_LOCK_ON, 0);
@@ -527,22 +509,24 @@ void init_keyboard_state() {
 // ---- Secondary records ----
 
 int64_t key_hit_ring_last() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    if (key_hit_head == key_hit_tail) return 0;
-    return key_hit_ring[(key_hit_tail + KEY_HIT_RING_SIZE - 1) % KEY_HIT_RING_SIZE];
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
+    if (keyboard.key_hit_head == keyboard.key_hit_tail) return 0;
+    return keyboard
+        .key_hit_ring[(keyboard.key_hit_tail + KEY_HIT_RING_SIZE - 1) % KEY_HIT_RING_SIZE];
 }
 
 int scan_code_queue_count() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    return scan_queue_count;
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
+    return keyboard.scan_queue_count;
 }
 
 uint8_t read_keyboard_port() {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    if (scan_queue_count > 0) {
-        last_port_byte = scan_code_queue[0];
-        std::copy(scan_code_queue + 1, scan_code_queue + scan_queue_count, scan_code_queue);
-        --scan_queue_count;
+    std::lock_guard<std::recursive_mutex> guard(keyboard.key_lock);
+    if (keyboard.scan_queue_count > 0) {
+        keyboard.last_port_byte = keyboard.scan_code_queue[0];
+        std::copy(keyboard.scan_code_queue + 1,
+                  keyboard.scan_code_queue + keyboard.scan_queue_count, keyboard.scan_code_queue);
+        --keyboard.scan_queue_count;
     }
-    return last_port_byte;
+    return keyboard.last_port_byte;
 }

@@ -6,6 +6,7 @@
 #include "runtime/graphics/block_layout.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_pixels.h"
+#include "runtime/screen/screen_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +83,7 @@ void place_row_with_action(Pixel* dest, const uint32_t* values, int64_t count, b
 void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
                uint32_t off_page_colour, uint32_t mask) {
     if (error_is_pending()) return;
-    image_record* page = read_page;
+    image_record* page = screen.read_page;
     if (page == nullptr || page->is_text || page->pixels == nullptr) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
@@ -139,7 +140,7 @@ void get_block(float x1, float y1, float x2, float y2, array_view_record* view,
 void put_block(float x, float y, array_view_record* view, int32_t action, uint32_t key_colour,
                uint32_t mask) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (page == nullptr || page->is_text || page->pixels == nullptr || view == nullptr ||
         view->data == nullptr || view_bytes(view) <= 3 || action < PUT_DEFAULT_XOR ||
         action > PUT_XOR) {

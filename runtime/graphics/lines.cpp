@@ -5,6 +5,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_fill.h"
 #include "runtime/screen/page_pixels.h"
+#include "runtime/screen/screen_state.h"
 
 #include <algorithm>
 #include <bit>
@@ -35,7 +36,7 @@ int32_t round_half_away(float running) {
 
 void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint32_t style) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (!usable_graphics_page(page)) return;
     const clip_result clipped =
         clip_segment(map_x(*page, x1), map_y(*page, y1), map_x(*page, x2), map_y(*page, y2),
@@ -78,7 +79,7 @@ void draw_segment(float x1, float y1, float x2, float y2, uint32_t colour, uint3
 
 void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (!usable_graphics_page(page)) return;
     int32_t px1 = map_x(*page, x1), py1 = map_y(*page, y1);
     int32_t px2 = map_x(*page, x2), py2 = map_y(*page, y2);
@@ -96,7 +97,7 @@ void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
 void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                uint32_t style, uint32_t mask) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (page == nullptr || page->is_text || kind < LINE_KIND || kind > FILLED_BOX_KIND) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;

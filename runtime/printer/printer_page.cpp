@@ -8,7 +8,9 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_output.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 #include "runtime/screen/text_output.h"
 
 #include <chrono>
@@ -93,7 +95,7 @@ void end_printer_output(int32_t saved_page) {
 }
 
 int32_t page_columns(const image_record& page) {
-    int32_t width = font_width[page.font % FONT_TABLE_SIZE];
+    int32_t width = screen_tables.font_width[page.font % FONT_TABLE_SIZE];
     return width > 0 ? page.width / width : 80;
 }
 
@@ -102,8 +104,8 @@ int32_t page_columns(const image_record& page) {
 image_record* printer_page_record() {
     if (printer.printer_page >= 0) return nullptr;
     uint32_t slot = uint32_t(-printer.printer_page);
-    if (slot >= image_table.size() || image_table[slot].valid == 0) return nullptr;
-    return &image_table[slot];
+    if (slot >= screen.image_table.size() || screen.image_table[slot].valid == 0) return nullptr;
+    return &screen.image_table[slot];
 }
 
 void printer_print_string(rt_string* s, int32_t end_line) {
@@ -152,7 +154,7 @@ namespace {
 bool printer_page_is_written() {
     if (printer.printer_busy.load(std::memory_order_relaxed) == 0) return false;
     image_record* page = printer_page_record();
-    return page != nullptr && page == write_page;
+    return page != nullptr && page == screen.write_page;
 }
 
 bool printer_glyph_drawn() {

@@ -10,6 +10,8 @@
 #include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer_internal.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,10 +35,11 @@ image_record* image_for_sending(int32_t handle) {
     uint32_t slot = 0;
     if (handle < 0)
         slot = uint32_t(-int64_t(handle));
-    else if (size_t(handle) < page_table.size())
-        slot = page_table[size_t(handle)];
-    if (slot < 2 || slot >= image_table.size() || image_table[slot].valid == 0) return nullptr;
-    return &image_table[slot];
+    else if (size_t(handle) < screen.page_table.size())
+        slot = screen.page_table[size_t(handle)];
+    if (slot < 2 || slot >= screen.image_table.size() || screen.image_table[slot].valid == 0)
+        return nullptr;
+    return &screen.image_table[slot];
 }
 
 // The page as rows of 0xAARRGGBB words; false for a page that holds text cells, which
@@ -50,7 +53,7 @@ bool page_colour_words(const image_record& page, std::vector<uint32_t>& words) {
         return true;
     }
     if (page.bytes_per_pixel != 1) return false;
-    const uint32_t* palette = page.palette != nullptr ? page.palette : vga_palette;
+    const uint32_t* palette = page.palette != nullptr ? page.palette : screen_tables.vga_palette;
     for (size_t i = 0; i < count; ++i)
         words[i] = palette[page.pixels[i]];
     return true;

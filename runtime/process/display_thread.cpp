@@ -1,6 +1,6 @@
 // The display thread: a pass about every 16 ms; a frame of a changed page on every pass
-// (the blink count on every other one), the lock keys on the passes between; the BIOS
-// tick count, the printer's idle flush and the stop flags on every pass. The process ends from
+// (the blink count on every other one), the lock keys on every eighth; the BIOS tick
+// count, the printer's idle flush and the stop flags on every pass. The process ends from
 // here, through exit_path.
 #include "runtime/process/startup.h"
 
@@ -43,21 +43,30 @@ void frame_work() {
 
 } // namespace
 
-void display_pass_work(bool build_pass) {
+void display_pass_work(unsigned pass) {
     update_tick_count();
+    frames.retrace_latch = 1;
+    frames.retrace_active = 1;
     flush_printer_when_idle();
-    if (build_pass) frame_work();
+    // The count that paces blinking moves on every other pass; a changed page is shown on
+    // every pass, so a key's effect waits half as long for its frame. An unchanged page
+    // costs only a comparison.
+    if (pass % 2 == 0)
+        frame_work();
+    else if (frame_handshake.auto_display.load() != 0)
+        build_frame();
     frames.retrace_active = 0;
-    if (!build_pass) sync_lock_keys();
+    // The lock toggles are asked of the system (a round trip to the X server) about eight
+    // times a second: often enough for a lock key, cheap for an idle program.
+    if ((pass + 1) % LOCK_SYNC_PASSES == 0 && frames.external_command_running.load() == 0)
+        sync_lock_keys();
 }
 
 void display_thread_entry() {
-    bool parity = false;
-    unsigned pass = 0;
-    for (;;) {
+    for (unsigned pass = 0;; ++pass) {
         if (process.close_requests.load() != 0 && process.exit_intercept.load() == 0) exit_path();
-        update_tick_count();
         if (const int32_t external = frames.external_command_running.load(); external != 0) {
+            update_tick_count();
             // One frame after an outside program starts, then idle until it ends.
             if (external == -1) {
                 sleep_ms(64);
@@ -70,22 +79,7 @@ void display_thread_entry() {
         }
         // One sleep a pass: the retrace flags go up as it ends, as the frame's work begins.
         sleep_ms(16);
-        frames.retrace_latch = 1;
-        frames.retrace_active = 1;
         if (process.exit_requested.load() != 0) exit_path();
-        parity = !parity;
-        flush_printer_when_idle();
-        // The count that paces blinking moves on every other pass; a changed page is
-        // shown on every pass, so a key's effect waits half as long for its frame. An
-        // unchanged page costs only a comparison.
-        if (parity)
-            frame_work();
-        else if (frame_handshake.auto_display.load() != 0)
-            build_frame();
-        frames.retrace_active = 0;
-        // The lock toggles are asked of the system (a round trip to the X server) about
-        // eight times a second: often enough for a lock key, cheap for an idle program.
-        if (++pass % LOCK_SYNC_PASSES == 0 && frames.external_command_running.load() == 0)
-            sync_lock_keys();
+        display_pass_work(pass);
     }
 }

@@ -11,6 +11,8 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 #include "runtime/screen/text_output.h"
 
 #include <chrono>
@@ -31,7 +33,8 @@ int last_text_row(const image_record* page) {
     if (page == nullptr) return 1;
     if (page->is_text) return page->height;
     int height = 0;
-    if (page->font < static_cast<uint32_t>(FONT_TABLE_SIZE)) height = font_height[page->font];
+    if (page->font < static_cast<uint32_t>(FONT_TABLE_SIZE))
+        height = screen_tables.font_height[page->font];
     if (height <= 0) return 1;
     int rows = page->height / height;
     return rows < 1 ? 1 : rows;
@@ -63,7 +66,7 @@ void end_program() {
     process.exit_intercept = 0;
 
     set_write_page(get_display_page());
-    int row = last_text_row(write_page);
+    int row = last_text_row(screen.write_page);
     set_text_viewport(row, row, 1);
 
     uint32_t mark = temporaries_mark();

@@ -1,8 +1,11 @@
-// Every named record of the runtime back to its start value, in one call: the process
-// flags, the error record, the key traps, the frame builder and its handshake, the
-// window's presentation, the printer and the keyboard, and the data folder (none chosen,
-// no page keeper). Start-up calls it first; tests call it between cases instead of
-// resetting words one by one.
+// The runtime's mutable state lives in a few named records, each a struct with every
+// member initialised and a reset function of its own (the process flags, the error record,
+// the key traps, the screen and its tables, the frame builder and its handshake, the
+// window's presentation, the printer, the keyboard, the data folder, the launch record).
+// reset_runtime_records() puts every one of them back to its start value: start-up resets
+// them all but the launch record, which the program fills before start-up; every unit test
+// starts from it (tests/support/runtime_fixture.h), so that tests run alone, in any order
+// and repeatedly. tests/layout/test_runtime_records.sh fails on mutable data outside them.
 #pragma once
 
 void reset_runtime_records();

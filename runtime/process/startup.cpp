@@ -25,7 +25,9 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstring>
 #include <thread>
@@ -54,21 +56,34 @@ platform_window_handlers window_handlers() {
 
 } // namespace
 
-void reset_runtime_records() {
+namespace {
+
+// Every record that start-up builds: all but `launch`.
+void reset_state_records() {
     reset_process_flags();
     reset_error_record();
     reset_key_traps();
     reset_frame_builder();
     reset_frame_handshake();
+    reset_screen();
+    reset_screen_tables();
     reset_presentation();
     reset_printer();
     reset_keyboard();
+    reset_string_storage();
     reset_data_folder();
     set_printed_page_keeper(nullptr);
 }
 
+} // namespace
+
+void reset_runtime_records() {
+    reset_launch_record();
+    reset_state_records();
+}
+
 void build_runtime_state(int argc, char** argv) {
-    reset_runtime_records();
+    reset_state_records();
     reset_timer_table();
     init_font_metrics();
     init_image_table();
@@ -81,7 +96,7 @@ void build_runtime_state(int argc, char** argv) {
     init_palettes();
     init_glyph_tables();
     set_screen_mode(0, 0, 0, 0, 0, 1);
-    screen_untouched = 1;
+    screen.screen_untouched = 1;
     reset_device_table();
     install_printer_output();
     ask_seed = ask_seed_from_user;

@@ -20,6 +20,8 @@ struct launch_record {
     bool start_up_waits_for_second = true;
 };
 extern launch_record launch;
+// Everything in `launch` back to its start value (what the program sets included).
+void reset_launch_record();
 
 // ---- Interfaces ----
 int runtime_main(int argc, char** argv);
@@ -30,14 +32,16 @@ void window_close_hook();
 [[noreturn]] void exit_path();
 
 // Steps 1-17 of start-up, also used by tests to build the same runtime state without
-// threads or a window.
+// threads or a window: every record but `launch` reset (the program set its part before
+// start-up), then built.
 void build_runtime_state(int argc, char** argv);
 // Thread bodies.
 void program_thread_entry();
 void timer_thread_entry();
 void display_thread_entry();
-// One pass of the display loop (without the sleeps), for tests.
-void display_pass_work(bool build_pass);
+// One pass of the display loop after its sleep, `pass` counting from 0: the display thread
+// runs it about every 16 ms, tests call it directly.
+void display_pass_work(unsigned pass);
 
 // ---- Pure pieces of start-up, exposed for tests ----
 // Arguments 1..argc-1 joined by single spaces, without quoting; empty with fewer than two.

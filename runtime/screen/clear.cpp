@@ -2,6 +2,7 @@
 #include "runtime/errors/errors.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_fill.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_cells.h"
 #include "runtime/screen/text_output.h"
 
@@ -84,8 +85,8 @@ void clear_graphics_page(image_record* page, int32_t method, uint32_t colour) {
 } // namespace
 
 void clear_screen(int32_t method, uint32_t colour, uint32_t mask) {
-    if (error_is_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    image_record* page = screen.write_page;
     if (page->is_console) return;
     const bool colour_given = mask & 2;
     const bool method_given = mask & 1;

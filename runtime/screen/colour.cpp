@@ -2,7 +2,9 @@
 // re-pointing palette entries.
 #include "runtime/errors/errors.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void set_entry(image_record* page, int index, uint32_t colour) {
 void set_colour(uint32_t fore, uint32_t back, uint32_t border, uint32_t mask) {
     (void)border;
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (page == nullptr || page->is_console) return;
     bool fore_given = mask & 1, back_given = mask & 2, border_given = mask & 4;
     colour_limits limits = limits_for(page->mode);
@@ -64,23 +66,23 @@ void set_colour(uint32_t fore, uint32_t back, uint32_t border, uint32_t mask) {
         break;
     case 1:
         // The foreground argument is the background colour; the background one the set.
-        if (fore_given) set_entry(page, 0, vga_palette[fore]);
+        if (fore_given) set_entry(page, 0, screen_tables.vga_palette[fore]);
         if (back_given) {
             bool odd = (back & 1) != 0;
-            set_entry(page, 1, vga_palette[odd ? 3 : 2]);
-            set_entry(page, 2, vga_palette[odd ? 5 : 4]);
-            set_entry(page, 3, vga_palette[odd ? 7 : 6]);
+            set_entry(page, 1, screen_tables.vga_palette[odd ? 3 : 2]);
+            set_entry(page, 2, screen_tables.vga_palette[odd ? 5 : 4]);
+            set_entry(page, 3, screen_tables.vga_palette[odd ? 7 : 6]);
         }
         break;
     case 2:
     case 7:
     case 8:
         if (fore_given) page->fore_colour = fore;
-        if (back_given) set_entry(page, 0, vga_palette[back]);
+        if (back_given) set_entry(page, 0, screen_tables.vga_palette[back]);
         break;
     case 9:
         if (fore_given) page->fore_colour = fore;
-        if (back_given) set_entry(page, 0, ega_palette[back]);
+        if (back_given) set_entry(page, 0, screen_tables.ega_palette[back]);
         break;
     case 10:
         if (fore_given) page->fore_colour = fore;

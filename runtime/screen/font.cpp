@@ -5,12 +5,8 @@
 #include "runtime/errors/errors.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
-
-uint8_t font_8x8[256 * 64] = {};
-uint8_t font_8x16[256 * 128] = {};
-int32_t font_width[FONT_TABLE_SIZE] = {};
-int32_t font_height[FONT_TABLE_SIZE] = {};
-int32_t font_flags[FONT_TABLE_SIZE] = {};
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 namespace {
 
@@ -52,15 +48,15 @@ const uint8_t* glyph_rows(uint32_t font, uint8_t c, int* row_count) {
     case 8:
     case 9:
         *row_count = 8;
-        return font_8x8 + 64 * c;
+        return screen_tables.font_8x8 + 64 * c;
     case 14:
     case 15:
         *row_count = 14;
-        return font_8x16 + 128 * c + 8; // rows 1-14 of the 8x16 glyph
+        return screen_tables.font_8x16 + 128 * c + 8; // rows 1-14 of the 8x16 glyph
     case 16:
     case 17:
         *row_count = 16;
-        return font_8x16 + 128 * c;
+        return screen_tables.font_8x16 + 128 * c;
     default:
         *row_count = 0;
         return nullptr;
@@ -82,18 +78,18 @@ void store_text_cell(image_record* page, uint8_t c) {
 
 void init_font_metrics() {
     for (int font : {8, 14, 16}) {
-        font_width[font] = 8;
-        font_height[font] = font;
-        font_flags[font] = FIXED_WIDTH;
-        font_width[font + 1] = 16;
-        font_height[font + 1] = font;
-        font_flags[font + 1] = FIXED_WIDTH;
+        screen_tables.font_width[font] = 8;
+        screen_tables.font_height[font] = font;
+        screen_tables.font_flags[font] = FIXED_WIDTH;
+        screen_tables.font_width[font + 1] = 16;
+        screen_tables.font_height[font + 1] = font;
+        screen_tables.font_flags[font + 1] = FIXED_WIDTH;
     }
 }
 
 void init_glyph_tables() {
-    unpack(font_8x8_packed, 8, font_8x8);
-    unpack(font_8x16_packed, 16, font_8x16);
+    unpack(font_8x8_packed, 8, screen_tables.font_8x8);
+    unpack(font_8x16_packed, 16, screen_tables.font_8x16);
 }
 
 void set_font(int32_t font, int32_t handle, uint32_t mask) {
@@ -103,17 +99,17 @@ void set_font(int32_t font, int32_t handle, uint32_t mask) {
         raise_error(ERROR_INVALID_HANDLE);
         return;
     }
-    image_record* image = (mask & 1) ? image_from_handle(handle) : write_page;
+    image_record* image = (mask & 1) ? image_from_handle(handle) : screen.write_page;
     if (image == nullptr) return;
-    if (image->is_text && !(font_flags[font] & FIXED_WIDTH)) {
+    if (image->is_text && !(screen_tables.font_flags[font] & FIXED_WIDTH)) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
     if (image->is_text && (image->flags & IMAGE_SCREEN_PAGE)) {
         // All text pages share one geometry; cursors and viewports stay.
         pause_frame_builder();
-        for (uint32_t slot : page_table)
-            if (slot != 0) image_table[slot].font = static_cast<uint32_t>(font);
+        for (uint32_t slot : screen.page_table)
+            if (slot != 0) screen.image_table[slot].font = static_cast<uint32_t>(font);
         frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
         return;
@@ -123,7 +119,7 @@ void set_font(int32_t font, int32_t handle, uint32_t mask) {
 
 void draw_glyph(uint8_t c) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (page == nullptr) return;
     if (page->is_text) {
         store_text_cell(page, c);
@@ -132,9 +128,9 @@ void draw_glyph(uint8_t c) {
     int row_count = 0;
     const uint8_t* rows = glyph_rows(page->font, c, &row_count);
     if (rows == nullptr || page->pixels == nullptr) return;
-    int32_t repeat = font_width[page->font] / 8; // 2 for the double-width fonts
-    int32_t x0 = (page->cursor_x - 1) * font_width[page->font];
-    int32_t y0 = (page->cursor_y - 1) * font_height[page->font];
+    int32_t repeat = screen_tables.font_width[page->font] / 8; // 2 for the double-width fonts
+    int32_t x0 = (page->cursor_x - 1) * screen_tables.font_width[page->font];
+    int32_t y0 = (page->cursor_y - 1) * screen_tables.font_height[page->font];
     bool draw_fore = page->print_mode != 2;
     bool draw_back = page->print_mode != 1;
     int32_t bytes = page->bytes_per_pixel;
@@ -158,9 +154,9 @@ void draw_glyph(uint8_t c) {
 
 int32_t string_pixel_width(rt_string* s, int32_t handle, uint32_t mask) {
     if (error_is_pending() || s == nullptr) return 0;
-    image_record* image = (mask & 1) ? image_from_handle(handle) : write_page;
+    image_record* image = (mask & 1) ? image_from_handle(handle) : screen.write_page;
     if (image == nullptr) return 0;
     if (image->is_text) return s->length;
-    int32_t width = image->font < FONT_TABLE_SIZE ? font_width[image->font] : 0;
+    int32_t width = image->font < FONT_TABLE_SIZE ? screen_tables.font_width[image->font] : 0;
     return s->length * width;
 }

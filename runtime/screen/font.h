@@ -11,15 +11,6 @@ extern const uint8_t font_8x8_packed[2048];
 extern const uint8_t font_8x16_packed[4096];
 extern const uint8_t vga_palette_rgb[768];
 
-// Unpacked at start-up: one byte per pixel, non-zero = foreground.
-extern uint8_t font_8x8[256 * 64];
-extern uint8_t font_8x16[256 * 128];
-
-constexpr int FONT_TABLE_SIZE = 32;
-extern int32_t font_width[FONT_TABLE_SIZE];
-extern int32_t font_height[FONT_TABLE_SIZE];
-extern int32_t font_flags[FONT_TABLE_SIZE];
-
 void init_font_metrics(); // start-up step 4
 void init_glyph_tables(); // start-up step 15
 

@@ -12,6 +12,10 @@ struct frame_handshake_record {
     std::atomic<int32_t> auto_display{1};           // frames are built without being asked
     std::atomic<int32_t> previous_frame_valid{0};   // the builder may compare with its last frame
     std::atomic<int32_t> display_thread_running{0}; // someone answers frame_pause
+    // The program thread's side: nested pauses (a statement that pauses calling another
+    // that pauses) share one handshake.
+    int pause_depth = 0;
+    bool pause_taken = false;
 };
 extern frame_handshake_record frame_handshake;
 

@@ -51,26 +51,6 @@ constexpr uint32_t IMAGE_OWNS_PALETTE = 1;
 constexpr uint32_t IMAGE_SCREEN_PAGE = 2;
 constexpr uint32_t IMAGE_OWNS_PIXELS = 4;
 
-// image_table: slots 0 and 1 are never images.
-extern std::vector<image_record> image_table;
-extern uint32_t image_slots_used;
-extern std::vector<uint32_t> image_free_list;
-// page_table: slot number per page number, 0 = not created.
-extern std::vector<uint32_t> page_table;
-
-// Selectors: slot numbers and direct references (re-derived when the table moves).
-extern uint32_t write_page_slot, read_page_slot, display_page_slot;
-extern image_record* write_page;
-extern image_record* read_page;
-extern std::atomic<image_record*> display_page;
-
-extern uint32_t vga_palette[256]; // alpha 0xFF after start-up
-extern uint32_t ega_palette[64];
-extern uint32_t mono_blink_colours[18];
-
-// Blinking attribute bit 7 (1) or 16 background colours (0); read by the frame builder.
-extern std::atomic<int32_t> blink_enabled;
-
 void init_image_table(); // start-up: 4096 zeroed slots, slots 0 and 1 reserved
 void init_palettes();    // start-up: copy vga/ega palettes with alpha, mono colours
 

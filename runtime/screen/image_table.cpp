@@ -3,14 +3,12 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/mode_table.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-std::vector<image_record> image_table;
-uint32_t image_slots_used = 0;
-std::vector<uint32_t> image_free_list;
 
 namespace {
 
@@ -21,7 +19,7 @@ bool grow_image_table() {
     pause_frame_builder();
     bool grown = true;
     try {
-        image_table.resize(image_table.size() + TABLE_STEP);
+        screen.image_table.resize(screen.image_table.size() + TABLE_STEP);
     } catch (const std::bad_alloc&) {
         grown = false;
     }
@@ -32,7 +30,7 @@ bool grow_image_table() {
 
 int32_t text_rows(const image_record& image) {
     if (image.is_text) return image.height;
-    int32_t glyph_height = image.font < FONT_TABLE_SIZE ? font_height[image.font] : 0;
+    int32_t glyph_height = image.font < FONT_TABLE_SIZE ? screen_tables.font_height[image.font] : 0;
     return glyph_height > 0 ? image.height / glyph_height : image.height;
 }
 
@@ -43,39 +41,39 @@ uint32_t colour_mask_for(uint8_t bits) {
 } // namespace
 
 void init_image_table() {
-    image_table.assign(TABLE_STEP, image_record{});
-    image_free_list.clear();
-    image_free_list.reserve(TABLE_STEP);
-    page_table.assign(1, 0);
+    screen.image_table.assign(TABLE_STEP, image_record{});
+    screen.image_free_list.clear();
+    screen.image_free_list.reserve(TABLE_STEP);
+    screen.page_table.assign(1, 0);
     // Slots 0 and 1 never hold an image: handle 0 is page 0 and -1 means failure.
-    image_slots_used = 2;
-    write_page_slot = read_page_slot = display_page_slot = 0;
+    screen.image_slots_used = 2;
+    screen.write_page_slot = screen.read_page_slot = screen.display_page_slot = 0;
     refresh_page_selectors();
 }
 
 uint32_t claim_image_slot() {
     uint32_t slot = 0;
-    if (!image_free_list.empty()) {
-        slot = image_free_list.back();
-        image_free_list.pop_back();
+    if (!screen.image_free_list.empty()) {
+        slot = screen.image_free_list.back();
+        screen.image_free_list.pop_back();
     } else {
-        if (image_slots_used >= image_table.size() && !grow_image_table()) {
+        if (screen.image_slots_used >= screen.image_table.size() && !grow_image_table()) {
             raise_error(ERROR_IMAGE_TABLE_FULL);
             return 0;
         }
-        slot = image_slots_used++;
+        slot = screen.image_slots_used++;
     }
-    image_table[slot] = image_record{};
-    image_table[slot].valid = 1;
+    screen.image_table[slot] = image_record{};
+    screen.image_table[slot].valid = 1;
     return slot;
 }
 
 int release_image_slot(uint32_t slot) {
-    if (slot < 2 || slot >= image_slots_used || !image_table[slot].valid) return 0;
+    if (slot < 2 || slot >= screen.image_slots_used || !screen.image_table[slot].valid) return 0;
     // No memory-block subsystem exists here, so mem_id only needs forgetting.
-    image_table[slot] = image_record{};
+    screen.image_table[slot] = image_record{};
     try {
-        image_free_list.push_back(slot);
+        screen.image_free_list.push_back(slot);
     } catch (const std::bad_alloc&) {
         raise_error(ERROR_IMAGE_FREE_LIST_FULL);
     }
@@ -154,7 +152,7 @@ uint32_t wrap_image(uint8_t* storage, int32_t width, int32_t height, int32_t mod
         std::free(palette);
         return 0;
     }
-    image_record* image = &image_table[slot];
+    image_record* image = &screen.image_table[slot];
     image->width = static_cast<uint16_t>(width);
     image->height = static_cast<uint16_t>(height);
     image->mode = static_cast<uint16_t>(mode);
@@ -168,7 +166,7 @@ uint32_t wrap_image(uint8_t* storage, int32_t width, int32_t height, int32_t mod
 uint32_t new_image(int32_t width, int32_t height, int32_t mode) {
     uint32_t slot = wrap_image(nullptr, width, height, mode);
     if (slot == 0) return 0;
-    image_record* image = &image_table[slot];
+    image_record* image = &screen.image_table[slot];
     size_t bytes = size_t(width) * size_t(height) * image->bytes_per_pixel;
     image->pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
     if (image->pixels == nullptr) {
@@ -182,8 +180,8 @@ uint32_t new_image(int32_t width, int32_t height, int32_t mode) {
 }
 
 void reset_image(uint32_t slot) {
-    if (slot < 2 || slot >= image_slots_used || !image_table[slot].valid) return;
-    image_record* image = &image_table[slot];
+    if (slot < 2 || slot >= screen.image_slots_used || !screen.image_table[slot].valid) return;
+    image_record* image = &screen.image_table[slot];
     const mode_defaults* defaults = find_mode_defaults(image->mode);
     if (defaults == nullptr) return;
     apply_mode_defaults(image, *defaults);
@@ -192,7 +190,7 @@ void reset_image(uint32_t slot) {
 
 // Frees what the image owns, then its slot.
 void discard_image(uint32_t slot) {
-    image_record* image = &image_table[slot];
+    image_record* image = &screen.image_table[slot];
     if (image->flags & IMAGE_OWNS_PIXELS) std::free(image->pixels);
     if (image->flags & IMAGE_OWNS_PALETTE) std::free(image->palette);
     image->pixels = nullptr;
@@ -208,13 +206,13 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode, uint32_t mask)
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return 0;
     }
-    if (!mode_given) mode = write_page->mode;
+    if (!mode_given) mode = screen.write_page->mode;
     uint32_t slot = new_image(width, height, mode);
     if (slot == 0) return -1;
     if (!mode_given) {
         // new_image may have moved the table: re-read both records.
-        image_record* source = write_page;
-        image_record* image = &image_table[slot];
+        image_record* source = screen.write_page;
+        image_record* image = &screen.image_table[slot];
         if (source->palette != nullptr && image->palette != nullptr)
             std::memcpy(image->palette, source->palette, 256 * sizeof(uint32_t));
         set_font(static_cast<int32_t>(source->font), -static_cast<int32_t>(slot), 1);
@@ -236,11 +234,11 @@ int32_t copy_image(int32_t handle, int32_t mode, uint32_t mask) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return -1;
     }
-    uint32_t source_slot = static_cast<uint32_t>(source - image_table.data());
+    uint32_t source_slot = static_cast<uint32_t>(source - screen.image_table.data());
     uint32_t slot = new_image(source->width, source->height, source->mode);
     if (slot == 0) return -1;
-    source = &image_table[source_slot];
-    image_record* image = &image_table[slot];
+    source = &screen.image_table[source_slot];
+    image_record* image = &screen.image_table[slot];
     std::memcpy(image->pixels, source->pixels,
                 size_t{source->width} * source->height * source->bytes_per_pixel);
     if (source->palette != nullptr && image->palette != nullptr)
@@ -267,15 +265,15 @@ void free_image(int32_t handle, uint32_t mask) {
         image = image_from_handle(handle);
         if (image == nullptr) return;
     } else {
-        image = write_page;
+        image = screen.write_page;
     }
     if (image->flags & IMAGE_SCREEN_PAGE) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    uint32_t slot = static_cast<uint32_t>(image - image_table.data());
-    if (write_page_slot == slot) write_page_slot = display_page_slot;
-    if (read_page_slot == slot) read_page_slot = display_page_slot;
+    uint32_t slot = static_cast<uint32_t>(image - screen.image_table.data());
+    if (screen.write_page_slot == slot) screen.write_page_slot = screen.display_page_slot;
+    if (screen.read_page_slot == slot) screen.read_page_slot = screen.display_page_slot;
     refresh_page_selectors();
     discard_image(slot);
 }

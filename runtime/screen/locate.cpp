@@ -1,6 +1,7 @@
 // Cursor positioning and the text viewport.
 #include "runtime/errors/errors.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 
@@ -21,7 +22,7 @@ bool in_range(int32_t value, int32_t low, int32_t high) {
 // The untouched start-up screen grows to 80x50 when the program moves below its rows,
 // keeping what is on it and its colours.
 void grow_start_screen() {
-    image_record* old_page = write_page;
+    image_record* old_page = screen.write_page;
     const size_t kept =
         std::min(START_SCREEN_BYTES, size_t(old_page->width) * old_page->height * 2);
     std::vector<uint8_t> contents(old_page->pixels, old_page->pixels + kept);
@@ -29,9 +30,10 @@ void grow_start_screen() {
     const uint32_t back = old_page->back_colour;
     const int16_t column = old_page->cursor_x;
     set_text_size(0, GROWN_COLUMNS, GROWN_ROWS, 0, 0, 3);
-    screen_untouched = 0;
-    if (error_is_pending() || write_page == nullptr || write_page->pixels == nullptr) return;
-    image_record* page = write_page;
+    screen.screen_untouched = 0;
+    if (error_is_pending() || screen.write_page == nullptr || screen.write_page->pixels == nullptr)
+        return;
+    image_record* page = screen.write_page;
     std::memcpy(page->pixels, contents.data(),
                 std::min(kept, size_t(page->width) * page->height * 2));
     page->fore_colour = fore;
@@ -51,8 +53,8 @@ void store_cursor_shape(image_record* page, int32_t visible, int32_t start, int3
 
 void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, int32_t stop,
                    uint32_t mask) {
-    if (error_is_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    image_record* page = screen.write_page;
     if (page->is_console) return;
     const int32_t rows = text_rows(page);
     const int32_t columns = text_columns(page);
@@ -62,7 +64,7 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
         if (row < page->top_row)
             valid = false;
         else if (row > page->bottom_row && row != rows) {
-            grow = screen_untouched && page->is_text && (page->flags & IMAGE_SCREEN_PAGE) &&
+            grow = screen.screen_untouched && page->is_text && (page->flags & IMAGE_SCREEN_PAGE) &&
                    row <= GROWN_ROWS;
             valid = grow;
         }
@@ -78,7 +80,7 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
     if (grow) {
         grow_start_screen();
         if (error_is_pending()) return;
-        page = write_page;
+        page = screen.write_page;
     }
     if (mask & 1) {
         page->cursor_y = int16_t(row);
@@ -92,14 +94,14 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
     if (!(mask & 28)) return;
     store_cursor_shape(page, visible, start, stop, mask);
     if (!(page->flags & IMAGE_SCREEN_PAGE)) return;
-    for (uint32_t slot : page_table)
-        if (slot != 0 && slot < image_table.size() && image_table[slot].valid)
-            store_cursor_shape(&image_table[slot], visible, start, stop, mask);
+    for (uint32_t slot : screen.page_table)
+        if (slot != 0 && slot < screen.image_table.size() && screen.image_table[slot].valid)
+            store_cursor_shape(&screen.image_table[slot], visible, start, stop, mask);
 }
 
 void set_text_viewport(int32_t top, int32_t bottom, int32_t given) {
-    if (error_is_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    image_record* page = screen.write_page;
     const int32_t rows = text_rows(page);
     if (given) {
         if (top < 1 || bottom < top || bottom > rows) {
@@ -118,11 +120,11 @@ void set_text_viewport(int32_t top, int32_t bottom, int32_t given) {
 }
 
 int32_t cursor_row() {
-    if (error_is_pending() || write_page == nullptr) return 0;
-    return write_page->cursor_y;
+    if (error_is_pending() || screen.write_page == nullptr) return 0;
+    return screen.write_page->cursor_y;
 }
 
 int32_t cursor_column() {
-    if (error_is_pending() || write_page == nullptr) return 0;
-    return write_page->cursor_x;
+    if (error_is_pending() || screen.write_page == nullptr) return 0;
+    return screen.write_page->cursor_x;
 }

@@ -6,6 +6,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_fill.h"
 #include "runtime/screen/page_pixels.h"
+#include "runtime/screen/screen_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ void set_pixel_units(image_record& page) {
 
 void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     const bool corners = mask & WINDOW_CORNERS_GIVEN;
     const bool screen_orientation = mask & WINDOW_SCREEN_ORIENTATION;
     if (page == nullptr || page->is_text || (screen_orientation && !corners)) {
@@ -120,7 +121,7 @@ void set_window_coords(float x1, float y1, float x2, float y2, uint32_t mask) {
 void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uint32_t border,
               uint32_t mask) {
     if (error_is_pending()) return;
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (page == nullptr || page->is_text) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;

@@ -3,6 +3,7 @@
 #include "runtime/screen/page_fill.h"
 
 #include "runtime/screen/page_pixels.h"
+#include "runtime/screen/screen_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +27,7 @@ void fill_rectangle(const image_record& page, int32_t x1, int32_t y1, int32_t x2
 }
 
 void fill_pixel_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     if (!usable_graphics_page(page)) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);

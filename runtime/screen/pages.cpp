@@ -4,42 +4,34 @@
 #include "runtime/errors/errors.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
-std::vector<uint32_t> page_table;
-uint32_t write_page_slot = 0, read_page_slot = 0, display_page_slot = 0;
-image_record* write_page = nullptr;
-image_record* read_page = nullptr;
-std::atomic<image_record*> display_page{nullptr};
-
 namespace {
 
-// Nested pauses (a statement that pauses calling another that pauses) share one handshake.
-int pause_depth = 0;
-bool pause_taken = false;
-
 uint32_t slot_of(const image_record* image) {
-    return static_cast<uint32_t>(image - image_table.data());
+    return static_cast<uint32_t>(image - screen.image_table.data());
 }
 
 } // namespace
 
 void refresh_page_selectors() {
-    if (image_table.empty()) return;
-    write_page = &image_table[write_page_slot];
-    read_page = &image_table[read_page_slot];
-    display_page.store(&image_table[display_page_slot], std::memory_order_release);
+    if (screen.image_table.empty()) return;
+    screen.write_page = &screen.image_table[screen.write_page_slot];
+    screen.read_page = &screen.image_table[screen.read_page_slot];
+    screen.display_page.store(&screen.image_table[screen.display_page_slot],
+                              std::memory_order_release);
 }
 
 void pause_frame_builder() {
-    if (pause_depth++ > 0) return;
-    pause_taken = frame_handshake.auto_display.load() != 0 &&
-                  frame_handshake.display_thread_running.load() != 0;
-    if (!pause_taken) return;
+    if (frame_handshake.pause_depth++ > 0) return;
+    frame_handshake.pause_taken = frame_handshake.auto_display.load() != 0 &&
+                                  frame_handshake.display_thread_running.load() != 0;
+    if (!frame_handshake.pause_taken) return;
     int32_t running = 0;
     frame_handshake.frame_pause.compare_exchange_strong(running, 1);
     // A display thread that is ending the process builds no more frames and never answers.
@@ -49,58 +41,60 @@ void pause_frame_builder() {
 }
 
 void resume_frame_builder() {
-    if (pause_depth == 0 || --pause_depth > 0) return;
-    if (pause_taken) frame_handshake.frame_pause.store(0, std::memory_order_release);
-    pause_taken = false;
+    if (frame_handshake.pause_depth == 0 || --frame_handshake.pause_depth > 0) return;
+    if (frame_handshake.pause_taken)
+        frame_handshake.frame_pause.store(0, std::memory_order_release);
+    frame_handshake.pause_taken = false;
 }
 
 void ensure_page(int32_t page) {
-    if (page < 0 || page_table.empty() || page_table[0] == 0) return;
-    if (static_cast<size_t>(page) >= page_table.size()) {
+    if (page < 0 || screen.page_table.empty() || screen.page_table[0] == 0) return;
+    if (static_cast<size_t>(page) >= screen.page_table.size()) {
         try {
-            page_table.resize(static_cast<size_t>(page) + 1, 0);
+            screen.page_table.resize(static_cast<size_t>(page) + 1, 0);
         } catch (const std::bad_alloc&) {
             raise_error(ERROR_IMAGE_TABLE_FULL);
             return;
         }
     }
-    if (page_table[page] != 0) return;
-    const image_record& first = image_table[page_table[0]];
+    if (screen.page_table[page] != 0) return;
+    const image_record& first = screen.image_table[screen.page_table[0]];
     uint32_t slot = new_image(first.width, first.height, first.mode);
     if (slot == 0) {
         raise_error(ERROR_IMAGE_TABLE_FULL);
         return;
     }
     // new_image may have moved the table.
-    image_record* page_zero = &image_table[page_table[0]];
-    image_record* image = &image_table[slot];
+    image_record* page_zero = &screen.image_table[screen.page_table[0]];
+    image_record* image = &screen.image_table[slot];
     apply_font(page_zero->font, image);
     if (image->flags & IMAGE_OWNS_PALETTE) std::free(image->palette);
     image->palette = page_zero->palette;
     image->flags &= ~IMAGE_OWNS_PALETTE;
     image->flags |= IMAGE_SCREEN_PAGE;
-    page_table[page] = slot;
+    screen.page_table[page] = slot;
 }
 
 image_record* image_from_handle(int32_t handle) {
     if (handle < 0) {
         int64_t slot = -int64_t{handle};
-        if (slot >= image_slots_used || !image_table[slot].valid) {
+        if (slot >= screen.image_slots_used || !screen.image_table[slot].valid) {
             raise_error(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        return &image_table[slot];
+        return &screen.image_table[slot];
     }
     ensure_page(handle);
-    if (static_cast<size_t>(handle) >= page_table.size() || page_table[handle] == 0) return nullptr;
-    return &image_table[page_table[handle]];
+    if (static_cast<size_t>(handle) >= screen.page_table.size() || screen.page_table[handle] == 0)
+        return nullptr;
+    return &screen.image_table[screen.page_table[handle]];
 }
 
 void set_write_page(int32_t handle) {
     if (error_is_pending()) return;
     image_record* image = image_from_handle(handle);
     if (image == nullptr) return;
-    write_page_slot = slot_of(image);
+    screen.write_page_slot = slot_of(image);
     refresh_page_selectors();
 }
 
@@ -108,16 +102,16 @@ void set_read_page(int32_t handle) {
     if (error_is_pending()) return;
     image_record* image = image_from_handle(handle);
     if (image == nullptr) return;
-    read_page_slot = slot_of(image);
+    screen.read_page_slot = slot_of(image);
     refresh_page_selectors();
 }
 
 int32_t get_write_page() {
-    return -static_cast<int32_t>(write_page_slot);
+    return -static_cast<int32_t>(screen.write_page_slot);
 }
 int32_t get_read_page() {
-    return -static_cast<int32_t>(read_page_slot);
+    return -static_cast<int32_t>(screen.read_page_slot);
 }
 int32_t get_display_page() {
-    return -static_cast<int32_t>(display_page_slot);
+    return -static_cast<int32_t>(screen.display_page_slot);
 }

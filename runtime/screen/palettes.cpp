@@ -3,13 +3,9 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/mode_table.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstring>
-
-uint32_t vga_palette[256] = {};
-uint32_t ega_palette[64] = {};
-uint32_t mono_blink_colours[18] = {};
-std::atomic<int32_t> blink_enabled{1};
 
 namespace {
 
@@ -33,14 +29,14 @@ uint32_t ega_entry(int index) {
 
 void init_palettes() {
     for (int i = 0; i < 256; ++i)
-        vga_palette[i] = vga_entry_from_table(i) | OPAQUE;
+        screen_tables.vga_palette[i] = vga_entry_from_table(i) | OPAQUE;
     for (int i = 0; i < 64; ++i)
-        ega_palette[i] = ega_entry(i) | OPAQUE;
+        screen_tables.ega_palette[i] = ega_entry(i) | OPAQUE;
     // Two blink phases of the monochrome attribute colours (mode 10 only).
     static const uint32_t mono[18] = {0,        0,        0,        0x808080, 0x808080, 0x808080,
                                       0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0,        0x808080, 0xFFFFFF,
                                       0,        0x808080, 0xFFFFFF, 0,        0x808080, 0xFFFFFF};
-    std::memcpy(mono_blink_colours, mono, sizeof mono);
+    std::memcpy(screen_tables.mono_blink_colours, mono, sizeof mono);
 }
 
 void reset_palette(image_record* image) {
@@ -52,12 +48,12 @@ void reset_palette(image_record* image) {
     case 7:
     case 8:
     case 12:
-        std::memcpy(palette, vga_palette, 16 * sizeof(uint32_t));
+        std::memcpy(palette, screen_tables.vga_palette, 16 * sizeof(uint32_t));
         break;
     case 1: {
         static const int entries[4] = {0, 3, 5, 7};
         for (int i = 0; i < 4; ++i)
-            palette[i] = vga_palette[entries[i]];
+            palette[i] = screen_tables.vga_palette[entries[i]];
         break;
     }
     case 2:
@@ -68,7 +64,7 @@ void reset_palette(image_record* image) {
     case 9: {
         static const int entries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
         for (int i = 0; i < 16; ++i)
-            palette[i] = ega_palette[entries[i]];
+            palette[i] = screen_tables.ega_palette[entries[i]];
         break;
     }
     case 10: {
@@ -80,7 +76,7 @@ void reset_palette(image_record* image) {
     }
     case 13:
     case 256:
-        std::memcpy(palette, vga_palette, 256 * sizeof(uint32_t));
+        std::memcpy(palette, screen_tables.vga_palette, 256 * sizeof(uint32_t));
         break;
     default:
         break;

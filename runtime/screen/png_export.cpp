@@ -6,6 +6,8 @@
 #include "runtime/screen/image.h"
 
 #include "platform/png_encoder.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <string>
 #include <vector>
@@ -26,16 +28,16 @@ glyph_source glyphs_of_font(uint32_t font) {
     glyph_source source;
     source.scale_x = (font == 9 || font == 15 || font == 17) ? 2 : 1;
     if (font == 8 || font == 9) {
-        source.table = font_8x8;
+        source.table = screen_tables.font_8x8;
         source.bytes_per_glyph = 64;
         source.rows = 8;
     } else if (font == 14 || font == 15) {
-        source.table = font_8x16;
+        source.table = screen_tables.font_8x16;
         source.bytes_per_glyph = 128;
         source.first_row = 1;
         source.rows = 14;
     } else {
-        source.table = font_8x16;
+        source.table = screen_tables.font_8x16;
         source.bytes_per_glyph = 128;
         source.rows = 16;
     }
@@ -50,7 +52,7 @@ std::vector<uint32_t> render_text_page(const image_record* page, int& w, int& h)
     w = page->width * cell_w;
     h = page->height * cell_h;
     std::vector<uint32_t> out(size_t(w) * h, 0xFF000000u);
-    const bool blink = blink_enabled.load(std::memory_order_relaxed) != 0;
+    const bool blink = screen.blink_enabled.load(std::memory_order_relaxed) != 0;
     for (int row = 0; row < page->height; ++row) {
         for (int column = 0; column < page->width; ++column) {
             const uint8_t* cell = page->pixels + (size_t(row) * page->width + column) * 2;

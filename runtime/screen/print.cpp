@@ -6,6 +6,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_fill.h"
 #include "runtime/screen/page_output.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_cells.h"
 #include "runtime/screen/text_output.h"
 
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
-
-int32_t control_codes_drawn = 0;
 
 namespace {
 
@@ -69,7 +68,7 @@ enum class glyph_end { moved, wrapped, held };
 // Draws c and steps the cursor. may_hold: c ends the string and no line end follows, so
 // a cursor that passes the last column is held there instead of wrapping.
 glyph_end print_glyph(uint8_t c, bool may_hold) {
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     draw_character(page, c);
     // A full printer line has been ended in place of this glyph's cursor step.
     if (printer_rules_apply() && printer_output.glyph_drawn()) return glyph_end::wrapped;
@@ -94,7 +93,7 @@ glyph_end print_glyph(uint8_t c, bool may_hold) {
 glyph_end print_tab(bool may_hold) {
     glyph_end end = glyph_end::moved;
     for (;;) {
-        const int32_t column = write_page->cursor_x;
+        const int32_t column = screen.write_page->cursor_x;
         end = print_glyph(' ', may_hold);
         if (end != glyph_end::moved || column % 8 == 0) return end;
     }
@@ -109,7 +108,7 @@ void form_feed() {
 
 // Acts on a control code; false when c is not one and must be drawn.
 bool act_on_control_code(uint8_t c) {
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     const int32_t columns = text_columns(page);
     switch (c) {
     case 28: // cursor right
@@ -165,19 +164,19 @@ bool act_on_control_code(uint8_t c) {
 } // namespace
 
 void print_string(rt_string* s, int32_t end_line) {
-    if (error_is_pending() || write_page == nullptr) return;
-    if (write_page->is_console) {
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    if (screen.write_page->is_console) {
         console_print(s, end_line);
         return;
     }
     const int32_t length = s != nullptr ? s->length : 0;
-    if (write_page->hold_cursor) {
+    if (screen.write_page->hold_cursor) {
         // The held cursor owes a line end to the next non-empty print.
         if (length > 0) {
-            write_page->hold_cursor = 0;
+            screen.write_page->hold_cursor = 0;
             print_newline();
         } else if (end_line) {
-            write_page->hold_cursor = 0;
+            screen.write_page->hold_cursor = 0;
         }
     }
     bool ended_by_wrap = false;
@@ -185,9 +184,9 @@ void print_string(rt_string* s, int32_t end_line) {
         const uint8_t c = s->data[i];
         const bool may_hold = i == length - 1 && !end_line;
         glyph_end end = glyph_end::moved;
-        if (!control_codes_drawn && c == 9)
+        if (!screen.control_codes_drawn && c == 9)
             end = print_tab(may_hold);
-        else if (control_codes_drawn || !act_on_control_code(c))
+        else if (screen.control_codes_drawn || !act_on_control_code(c))
             end = print_glyph(c, may_hold);
         ended_by_wrap = end == glyph_end::wrapped;
     }
@@ -196,8 +195,8 @@ void print_string(rt_string* s, int32_t end_line) {
 }
 
 void print_newline() {
-    if (error_is_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    image_record* page = screen.write_page;
     if (page->is_console) {
         console_print(nullptr, 1);
         return;

@@ -4,6 +4,7 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/page_output.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 
 namespace {
@@ -13,8 +14,8 @@ constexpr int32_t ZONE_WIDTH = 14;
 } // namespace
 
 void print_wrap_check(rt_string* s) {
-    if (error_is_pending() || write_page == nullptr) return;
-    image_record* page = write_page;
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    image_record* page = screen.write_page;
     if (page->is_console || page->hold_cursor || page->cursor_x == 1) return;
     const int32_t length = s != nullptr ? s->length : 0;
     // Items longer than a line are not split here; they wrap while printing.
@@ -29,27 +30,27 @@ void print_wrap_check(rt_string* s) {
 }
 
 void print_next_zone() {
-    if (error_is_pending() || write_page == nullptr) return;
-    if (write_page->hold_cursor) {
+    if (error_is_pending() || screen.write_page == nullptr) return;
+    if (screen.write_page->hold_cursor) {
         // The held line ends here; column 1 starts a zone.
         print_newline();
-        write_page->hold_cursor = 0;
+        screen.write_page->hold_cursor = 0;
         return;
     }
-    const int32_t columns = text_columns(write_page);
+    const int32_t columns = text_columns(screen.write_page);
     do {
         print_string(space_string, 0);
         if (error_is_pending()) return;
-        const int32_t x = write_page->cursor_x;
+        const int32_t x = screen.write_page->cursor_x;
         if (x == 1) return;
         if ((x - 1) % ZONE_WIDTH == 0 && x < columns - 12) return;
-    } while (write_page->cursor_x < columns);
+    } while (screen.write_page->cursor_x < columns);
 }
 
 namespace {
 
 rt_string* blanks_to_column(int32_t n) {
-    const image_record* page = write_page;
+    const image_record* page = screen.write_page;
     // A page narrower than one cell has no whole column: every tab goes to column 1.
     const int32_t columns = text_columns(page);
     if (n > columns) n = columns > 0 ? n % columns : 1;
@@ -79,7 +80,7 @@ rt_string* tab_string(int32_t n) {
         raise_error(ERROR_OVERFLOW);
         return empty_string;
     }
-    if (write_page == nullptr) return empty_string;
+    if (screen.write_page == nullptr) return empty_string;
     if (printer_output.list_active == nullptr || !printer_output.list_active())
         return blanks_to_column(n);
     // The printer's print list counts from the printer page's cursor.

@@ -9,13 +9,9 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/mode_table.h"
 #include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstring>
-
-int32_t screen_untouched = 0;
-text_size_request text_size_pending;
-int32_t last_active_page = 0;
-int32_t page_zero_adopted = 0;
 
 namespace {
 
@@ -30,16 +26,19 @@ struct text_size {
 };
 
 image_record* page_zero() {
-    if (page_table.empty() || page_table[0] == 0) return nullptr;
-    return &image_table[page_table[0]];
+    if (screen.page_table.empty() || screen.page_table[0] == 0) return nullptr;
+    return &screen.image_table[screen.page_table[0]];
 }
 
 text_size text_size_of(const image_record* page) {
     if (page == nullptr) return {};
     if (page->is_text) return {page->width, page->height};
     uint32_t font = page->font;
-    if (font >= FONT_TABLE_SIZE || font_width[font] == 0 || font_height[font] == 0) return {};
-    return {page->width / font_width[font], page->height / font_height[font]};
+    if (font >= FONT_TABLE_SIZE || screen_tables.font_width[font] == 0 ||
+        screen_tables.font_height[font] == 0)
+        return {};
+    return {page->width / screen_tables.font_width[font],
+            page->height / screen_tables.font_height[font]};
 }
 
 bool selectable_mode(int32_t mode) {
@@ -59,7 +58,7 @@ int32_t text_font_for_rows(int32_t rows) {
 
 text_layout choose_text_layout(text_size old) {
     text_layout layout;
-    text_size_request& pending = text_size_pending;
+    text_size_request& pending = screen.text_size_pending;
     bool columns_set = pending.columns != -1, rows_set = pending.rows != -1;
     if (columns_set && rows_set && pending.font != -1) {
         layout = {pending.columns, pending.rows, pending.font};
@@ -99,20 +98,20 @@ bool build_text_pages(text_layout layout) {
     if (layout.columns == 80 && layout.rows == 25) page_size = 4096;
     uint32_t in_memory = TEXT_AREA_SIZE / page_size;
     if (in_memory > TEXT_PAGE_COUNT) in_memory = TEXT_PAGE_COUNT;
-    page_table.assign(TEXT_PAGE_COUNT, 0);
+    screen.page_table.assign(TEXT_PAGE_COUNT, 0);
     for (int32_t i = 0; i < TEXT_PAGE_COUNT; ++i) {
         uint32_t slot = uint32_t(i) < in_memory
                             ? wrap_image(legacy_memory + TEXT_AREA + uint32_t(i) * page_size,
                                          layout.columns, layout.rows, 0)
                             : new_image(layout.columns, layout.rows, 0);
         if (slot == 0) {
-            page_table.resize(i > 0 ? size_t(i) : 1);
+            screen.page_table.resize(i > 0 ? size_t(i) : 1);
             return false;
         }
-        image_record* page = &image_table[slot];
+        image_record* page = &screen.image_table[slot];
         apply_font(uint32_t(layout.font), page);
         page->flags |= IMAGE_SCREEN_PAGE;
-        page_table[i] = slot;
+        screen.page_table[i] = slot;
     }
     for (uint32_t offset = 0; offset < TEXT_AREA_SIZE; offset += 2) {
         legacy_memory[TEXT_AREA + offset] = ' ';
@@ -123,26 +122,26 @@ bool build_text_pages(text_layout layout) {
 
 // Frees every screen page; an adopted page 0 only stops being a page.
 void free_screen_pages() {
-    for (size_t page = page_table.size(); page-- > 0;) {
-        uint32_t slot = page_table[page];
+    for (size_t page = screen.page_table.size(); page-- > 0;) {
+        uint32_t slot = screen.page_table[page];
         if (slot == 0) continue;
-        if (page == 0 && page_zero_adopted)
-            image_table[slot].flags &= ~IMAGE_SCREEN_PAGE;
+        if (page == 0 && screen.page_zero_adopted)
+            screen.image_table[slot].flags &= ~IMAGE_SCREEN_PAGE;
         else
             discard_image(slot);
     }
-    page_table.assign(1, 0);
-    page_zero_adopted = 0;
+    screen.page_table.assign(1, 0);
+    screen.page_zero_adopted = 0;
 }
 
 bool build_screen(int32_t mode, text_size old) {
     uint32_t slot = 0;
     if (mode < 0) {
         slot = uint32_t(-int64_t{mode});
-        page_zero_adopted = 1;
+        screen.page_zero_adopted = 1;
     } else if (mode == 0) {
         if (!build_text_pages(choose_text_layout(old))) return false;
-        slot = page_table[0];
+        slot = screen.page_table[0];
     } else if (mode == 13) {
         std::memset(legacy_memory + MODE_13_AREA, 0, 320 * 200);
         slot = wrap_image(legacy_memory + MODE_13_AREA, 320, 200, 13);
@@ -152,18 +151,18 @@ bool build_screen(int32_t mode, text_size old) {
         if (slot != 0) {
             bool keeps_43 = (mode == 9 || mode == 10) && old.columns == 80 && old.rows == 43;
             bool keeps_60 = (mode == 11 || mode == 12) && old.columns == 80 && old.rows == 60;
-            if (keeps_43 || keeps_60) apply_font(8, &image_table[slot]);
+            if (keeps_43 || keeps_60) apply_font(8, &screen.image_table[slot]);
         }
     }
     if (slot == 0) {
         // Selectors fall back to the never-valid slot 0: an empty image nothing draws on.
-        write_page_slot = read_page_slot = display_page_slot = 0;
+        screen.write_page_slot = screen.read_page_slot = screen.display_page_slot = 0;
         refresh_page_selectors();
         return false;
     }
-    page_table[0] = slot;
-    image_table[slot].flags |= IMAGE_SCREEN_PAGE;
-    write_page_slot = read_page_slot = display_page_slot = slot;
+    screen.page_table[0] = slot;
+    screen.image_table[slot].flags |= IMAGE_SCREEN_PAGE;
+    screen.write_page_slot = screen.read_page_slot = screen.display_page_slot = slot;
     refresh_page_selectors();
     return true;
 }
@@ -210,31 +209,32 @@ void copy_graphics_state(const image_record& from, image_record* to) {
 
 uint32_t page_slot(int32_t page) {
     ensure_page(page);
-    if (error_is_pending() || size_t(page) >= page_table.size()) return 0;
-    return page_table[page];
+    if (error_is_pending() || size_t(page) >= screen.page_table.size()) return 0;
+    return screen.page_table[page];
 }
 
 void select_active_page(int32_t page) {
     uint32_t slot = page_slot(page);
     if (slot == 0) return;
-    if (write_page_slot != slot || read_page_slot != slot) {
-        write_page_slot = read_page_slot = slot;
+    if (screen.write_page_slot != slot || screen.read_page_slot != slot) {
+        screen.write_page_slot = screen.read_page_slot = slot;
         refresh_page_selectors();
-        reset_page_colours_and_viewport(write_page);
-        if (page != last_active_page && !write_page->is_text) {
-            uint32_t last_slot = page_slot(last_active_page);
-            if (last_slot != 0) copy_graphics_state(image_table[last_slot], &image_table[slot]);
+        reset_page_colours_and_viewport(screen.write_page);
+        if (page != screen.last_active_page && !screen.write_page->is_text) {
+            uint32_t last_slot = page_slot(screen.last_active_page);
+            if (last_slot != 0)
+                copy_graphics_state(screen.image_table[last_slot], &screen.image_table[slot]);
         }
-        last_active_page = page;
+        screen.last_active_page = page;
     }
 }
 
 void select_visual_page(int32_t page) {
     uint32_t slot = page_slot(page);
-    if (slot == 0 || display_page_slot == slot) return;
-    display_page_slot = slot;
+    if (slot == 0 || screen.display_page_slot == slot) return;
+    screen.display_page_slot = slot;
     refresh_page_selectors();
-    reset_page_colours_and_viewport(display_page.load());
+    reset_page_colours_and_viewport(screen.display_page.load());
 }
 
 } // namespace
@@ -246,7 +246,8 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
     if (error_is_pending()) return;
     bool mode_given = mask & 1, active_given = mask & 4, visual_given = mask & 8;
     // Any call but the plain text-mode one leaves the start-up screen, even one that fails.
-    if (screen_untouched && !(mode_given && mode == 0 && mask == 1)) screen_untouched = 0;
+    if (screen.screen_untouched && !(mode_given && mode == 0 && mask == 1))
+        screen.screen_untouched = 0;
     if (active_given && !visual_given) {
         visual_page = active_page;
         visual_given = true;
@@ -256,13 +257,13 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
     bool mode_changes = false;
     if (mode_given && mode < 0) {
         int64_t slot = -int64_t{mode};
-        if (slot >= image_slots_used || !image_table[slot].valid) {
+        if (slot >= screen.image_slots_used || !screen.image_table[slot].valid) {
             raise_error(ERROR_INVALID_HANDLE);
             return;
         }
-        bool is_page_zero = first != nullptr && page_table[0] == uint32_t(slot);
+        bool is_page_zero = first != nullptr && screen.page_table[0] == uint32_t(slot);
         // Another screen page would be freed by the change it is meant to survive.
-        if (!is_page_zero && (image_table[slot].flags & IMAGE_SCREEN_PAGE)) {
+        if (!is_page_zero && (screen.image_table[slot].flags & IMAGE_SCREEN_PAGE)) {
             raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
@@ -272,8 +273,9 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
             raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
             return;
         }
-        mode_changes = first == nullptr || first->mode != mode || text_size_pending.columns != -1 ||
-                       text_size_pending.rows != -1 || text_size_pending.font != -1;
+        mode_changes = first == nullptr || first->mode != mode ||
+                       screen.text_size_pending.columns != -1 ||
+                       screen.text_size_pending.rows != -1 || screen.text_size_pending.font != -1;
     }
     if ((active_given && active_page < 0) || (visual_given && visual_page < 0)) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
@@ -284,12 +286,12 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
         if (active_given) {
             uint32_t slot = page_slot(active_page);
             if (slot == 0) return;
-            page_changes |= slot != write_page_slot || slot != read_page_slot;
+            page_changes |= slot != screen.write_page_slot || slot != screen.read_page_slot;
         }
         if (visual_given) {
             uint32_t slot = page_slot(visual_page);
             if (slot == 0) return;
-            page_changes |= slot != display_page_slot;
+            page_changes |= slot != screen.display_page_slot;
         }
     }
     if (!mode_changes && !page_changes) return;
@@ -304,9 +306,9 @@ void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, i
             resume_frame_builder();
             return;
         }
-        write_page->turn_angle = 0;
-        write_page->draw_scale = 1.0;
-        last_active_page = 0;
+        screen.write_page->turn_angle = 0;
+        screen.write_page->draw_scale = 1.0;
+        screen.last_active_page = 0;
     }
     if (active_given) select_active_page(active_page);
     if (visual_given) select_visual_page(visual_page);

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// The start-up text screen has not been changed by the program yet (locate may grow it).
-extern int32_t screen_untouched;
-
 void set_screen_mode(int32_t mode, int32_t colour_switch, int32_t active_page, int32_t visual_page,
                      int32_t refresh, uint32_t mask);
 void set_text_size(int32_t kind, int32_t columns, int32_t rows, int32_t console_columns,

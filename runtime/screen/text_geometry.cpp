@@ -1,5 +1,6 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_tables.h"
 #include "runtime/screen/text_cells.h"
 #include "runtime/screen/text_output.h"
 
@@ -9,17 +10,19 @@ namespace {
 
 // Loaded fonts have no entry in the built-in tables; they are measured as 8x16.
 bool built_in_font(uint32_t font) {
-    return font < FONT_TABLE_SIZE && font_width[font] > 0;
+    return font < FONT_TABLE_SIZE && screen_tables.font_width[font] > 0;
 }
 
 } // namespace
 
 int32_t text_cell_width(const image_record* page) {
-    return built_in_font(page->font) ? font_width[page->font] : 8;
+    return built_in_font(page->font) ? screen_tables.font_width[page->font] : 8;
 }
 
 int32_t text_cell_height(const image_record* page) {
-    return built_in_font(page->font) && font_height[page->font] > 0 ? font_height[page->font] : 16;
+    return built_in_font(page->font) && screen_tables.font_height[page->font] > 0
+               ? screen_tables.font_height[page->font]
+               : 16;
 }
 
 int32_t text_columns(const image_record* page) {

@@ -22,10 +22,6 @@ void set_text_viewport(int32_t top, int32_t bottom, int32_t given);
 int32_t cursor_row();
 int32_t cursor_column();
 
-// The control-character switch: while non-zero, codes 7, 9-13 and 28-31 are drawn as
-// glyphs instead of being acted on. Off (0) unless a statement switches it on.
-extern int32_t control_codes_drawn;
-
 // Text grid of a page: cells of a text page, font cells of a graphics page.
 int32_t text_columns(const image_record* page);
 int32_t text_rows(const image_record* page);

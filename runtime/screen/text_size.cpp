@@ -8,6 +8,7 @@
 #include "runtime/screen/page_output.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstdlib>
 
@@ -26,7 +27,7 @@ struct size_request {
 };
 
 uint32_t slot_of(const image_record* image) {
-    return static_cast<uint32_t>(image - image_table.data());
+    return static_cast<uint32_t>(image - screen.image_table.data());
 }
 
 int32_t text_font_for(int32_t columns, int32_t rows) {
@@ -36,30 +37,30 @@ int32_t text_font_for(int32_t columns, int32_t rows) {
 
 // Pages other than page 0 go; selectors that named one return to page 0.
 void discard_other_pages() {
-    if (page_table.empty() || page_table[0] == 0) return;
-    uint32_t first = page_table[0];
-    for (size_t page = 1; page < page_table.size(); ++page) {
-        uint32_t slot = page_table[page];
+    if (screen.page_table.empty() || screen.page_table[0] == 0) return;
+    uint32_t first = screen.page_table[0];
+    for (size_t page = 1; page < screen.page_table.size(); ++page) {
+        uint32_t slot = screen.page_table[page];
         if (slot == 0) continue;
-        if (write_page_slot == slot) write_page_slot = first;
-        if (read_page_slot == slot) read_page_slot = first;
-        if (display_page_slot == slot) display_page_slot = first;
+        if (screen.write_page_slot == slot) screen.write_page_slot = first;
+        if (screen.read_page_slot == slot) screen.read_page_slot = first;
+        if (screen.display_page_slot == slot) screen.display_page_slot = first;
         refresh_page_selectors();
         discard_image(slot);
     }
-    page_table.assign(1, first);
-    last_active_page = 0;
+    screen.page_table.assign(1, first);
+    screen.last_active_page = 0;
 }
 
 // Clears and resets the write page to the mode's defaults with a new font, keeping its
 // colours (and, with keep_window, the window corners in force as a mapping not in use).
 void reset_write_page_with_font(uint32_t font, bool keep_window) {
-    bool screen = (write_page->flags & IMAGE_SCREEN_PAGE) != 0;
-    if (screen) {
+    bool on_screen = (screen.write_page->flags & IMAGE_SCREEN_PAGE) != 0;
+    if (on_screen) {
         pause_frame_builder();
         discard_other_pages();
     }
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     uint32_t fore = page->fore_colour, back = page->back_colour;
     float x1 = page->window_x1, y1 = page->window_y1;
     float x2 = page->window_x2, y2 = page->window_y2;
@@ -69,7 +70,7 @@ void reset_write_page_with_font(uint32_t font, bool keep_window) {
     page->fore_colour = fore;
     page->back_colour = back;
     apply_font(font, page);
-    if (screen) {
+    if (on_screen) {
         frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
     }
@@ -83,16 +84,16 @@ void switch_to_text_screen(const size_request& request) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    text_size_pending = {};
-    if (request.columns_given) text_size_pending.columns = request.columns;
-    if (request.rows_given) text_size_pending.rows = request.rows;
+    screen.text_size_pending = {};
+    if (request.columns_given) screen.text_size_pending.columns = request.columns;
+    if (request.rows_given) screen.text_size_pending.rows = request.rows;
     if (request.columns_given && request.rows_given)
-        text_size_pending.font = text_font_for(request.columns, request.rows);
+        screen.text_size_pending.font = text_font_for(request.columns, request.rows);
     set_screen_mode(0, 0, 0, 0, 0, 1);
 }
 
 void text_page_size(const size_request& request) {
-    const image_record* page = write_page;
+    const image_record* page = screen.write_page;
     int32_t columns = request.columns_given ? request.columns : page->width;
     int32_t rows = request.rows_given ? request.rows : page->height;
     if (columns > MAX_TEXT_CELLS_ACROSS || rows > MAX_TEXT_CELLS_ACROSS) {
@@ -101,13 +102,13 @@ void text_page_size(const size_request& request) {
     }
     int32_t font = text_font_for(columns, rows);
     if (uint32_t(font) == page->font && columns == page->width && rows == page->height) return;
-    text_size_pending = {columns, rows, font};
+    screen.text_size_pending = {columns, rows, font};
     set_screen_mode(0, 0, 0, 0, 0, 1);
 }
 
 // 640-pixel pages of modes 9-12: the font whose rows fill the page height.
 int32_t graphics_font_for(const size_request& request) {
-    const image_record* page = write_page;
+    const image_record* page = screen.write_page;
     if (!request.rows_given) return request.columns * 8 == page->width ? int32_t(page->font) : 0;
     if (request.columns_given && request.columns * 8 != page->width) return 0;
     int32_t rows = request.rows;
@@ -128,12 +129,12 @@ void ega_vga_page_size(const size_request& request) {
         switch_to_text_screen(request);
         return;
     }
-    if (uint32_t(font) == write_page->font) return;
+    if (uint32_t(font) == screen.write_page->font) return;
     reset_write_page_with_font(uint32_t(font), true);
 }
 
 void eight_pixel_page_size(const size_request& request) {
-    const image_record* page = write_page;
+    const image_record* page = screen.write_page;
     bool columns_match = !request.columns_given || request.columns * 8 == page->width;
     bool rows_match = !request.rows_given || request.rows * 8 == page->height;
     if (!columns_match || !rows_match) {
@@ -145,10 +146,10 @@ void eight_pixel_page_size(const size_request& request) {
 
 // 32-bit and 256-colour images take the size of the text asked for.
 void resize_page(const size_request& request) {
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     uint32_t font = page->font;
-    int32_t glyph_width = font < FONT_TABLE_SIZE ? font_width[font] : 0;
-    int32_t glyph_height = font < FONT_TABLE_SIZE ? font_height[font] : 0;
+    int32_t glyph_width = font < FONT_TABLE_SIZE ? screen_tables.font_width[font] : 0;
+    int32_t glyph_height = font < FONT_TABLE_SIZE ? screen_tables.font_height[font] : 0;
     if (glyph_width == 0 || glyph_height == 0) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
@@ -161,18 +162,18 @@ void resize_page(const size_request& request) {
         return;
     }
     if (width == page->width && height == page->height) return;
-    bool screen = (page->flags & IMAGE_SCREEN_PAGE) != 0;
+    bool on_screen = (page->flags & IMAGE_SCREEN_PAGE) != 0;
     size_t bytes = size_t(width) * size_t(height) * page->bytes_per_pixel;
     auto* storage = static_cast<uint8_t*>(std::calloc(bytes, 1));
     if (storage == nullptr) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    if (screen) {
+    if (on_screen) {
         pause_frame_builder();
         discard_other_pages();
     }
-    page = write_page;
+    page = screen.write_page;
     uint32_t fore = page->fore_colour, back = page->back_colour;
     std::free(page->pixels);
     page->pixels = storage;
@@ -182,7 +183,7 @@ void resize_page(const size_request& request) {
     page->fore_colour = fore;
     page->back_colour = back;
     apply_font(font, page);
-    if (screen) {
+    if (on_screen) {
         frame_handshake.previous_frame_valid = 0;
         resume_frame_builder();
     }
@@ -211,7 +212,7 @@ void set_text_size(int32_t kind, int32_t columns, int32_t rows, int32_t console_
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    screen_untouched = 0;
+    screen.screen_untouched = 0;
     size_request request{(mask & 1) != 0, (mask & 2) != 0, columns, rows};
     if ((!request.columns_given && !request.rows_given) || (request.columns_given && columns < 1) ||
         (request.rows_given && rows < 1)) {
@@ -219,8 +220,8 @@ void set_text_size(int32_t kind, int32_t columns, int32_t rows, int32_t console_
         return;
     }
     // A console window has its own buffer size; no console exists here.
-    if (write_page == nullptr || write_page->is_console) return;
-    switch (write_page->mode) {
+    if (screen.write_page == nullptr || screen.write_page->is_console) return;
+    switch (screen.write_page->mode) {
     case 0:
         text_page_size(request);
         break;

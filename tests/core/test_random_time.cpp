@@ -10,6 +10,7 @@
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -178,9 +179,9 @@ class seed_prompt_test : public random_time_test {
     }
     static std::string text_row(int row) {
         std::string text;
-        if (write_page == nullptr || write_page->is_text == 0) return text;
-        const uint8_t* cells = write_page->pixels + (row - 1) * write_page->width * 2;
-        for (int column = 0; column < write_page->width; ++column)
+        if (screen.write_page == nullptr || screen.write_page->is_text == 0) return text;
+        const uint8_t* cells = screen.write_page->pixels + (row - 1) * screen.write_page->width * 2;
+        for (int column = 0; column < screen.write_page->width; ++column)
             text.push_back(char(cells[column * 2]));
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
@@ -195,7 +196,7 @@ TEST_F(seed_prompt_test, asks_for_a_whole_number_and_seeds_with_it) {
     randomize_seed(0, 2);
     EXPECT_EQ(rnd_state, 0xFFF356u); // -13 sign-extended: 0xFFFFFFF3 << 8
     EXPECT_EQ(text_row(1), "Random-number seed (-32768 to 32767)? -13");
-    EXPECT_EQ(write_page->cursor_y, 2);
+    EXPECT_EQ(screen.write_page->cursor_y, 2);
 }
 
 TEST_F(seed_prompt_test, out_of_range_or_empty_answers_ask_again) {

@@ -13,6 +13,7 @@
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <chrono>
@@ -58,7 +59,7 @@ template <typename F> auto with_timer_paused(F look) {
 }
 
 std::string display_row_text(int row, int length) {
-    image_record* page = display_page.load();
+    image_record* page = screen.display_page.load();
     std::string text;
     for (int column = 0; column < length; ++column)
         text += static_cast<char>(page->pixels[((row - 1) * page->width + column) * 2]);

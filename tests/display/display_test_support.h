@@ -5,6 +5,8 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 // Counts the slots in a state.
 inline int slots_in_state(int32_t state) {
     int n = 0;
-    for (const frame_slot& slot : frame_slots)
+    for (const frame_slot& slot : frames.frame_slots)
         n += slot.state == state;
     return n;
 }
@@ -21,7 +23,7 @@ inline int slots_in_state(int32_t state) {
 // The newest finished frame, or null.
 inline const frame_slot* newest_frame() {
     const frame_slot* newest = nullptr;
-    for (const frame_slot& slot : frame_slots)
+    for (const frame_slot& slot : frames.frame_slots)
         if ((slot.state == FRAME_READY || slot.state == FRAME_SHOWN) &&
             (newest == nullptr || slot.number > newest->number))
             newest = &slot;
@@ -46,7 +48,7 @@ struct test_page {
             page.pixels[i] = ' ';
             page.pixels[i + 1] = 0x07;
         }
-        page.palette.assign(vga_palette, vga_palette + 256);
+        page.palette.assign(screen_tables.vga_palette, screen_tables.vga_palette + 256);
         page.record.mode = 0;
         page.record.is_text = 1;
         page.record.width = uint16_t(columns);
@@ -63,7 +65,7 @@ struct test_page {
     static test_page indexed(int width, int height, uint16_t mode, uint8_t bits) {
         test_page page;
         page.pixels.assign(size_t(width) * height, 0);
-        page.palette.assign(vga_palette, vga_palette + 256);
+        page.palette.assign(screen_tables.vga_palette, screen_tables.vga_palette + 256);
         page.record.mode = mode;
         page.record.width = uint16_t(width);
         page.record.height = uint16_t(height);
@@ -89,25 +91,25 @@ class frame_builder_test : public runtime_test {
 
     void SetUp() override {
         runtime_test::SetUp();
-        saved_page = display_page.load();
+        saved_page = screen.display_page.load();
         reset_frame_slots();
         frame_handshake.previous_frame_valid = 0;
         frames.force_frame_rebuild = 0;
         frames.build_count = 0;
         frame_handshake.auto_display = 1;
-        blink_enabled = 1;
+        screen.blink_enabled = 1;
     }
     void TearDown() override {
-        display_page.store(saved_page);
+        screen.display_page.store(saved_page);
         reset_frame_slots();
         frame_handshake.previous_frame_valid = 0;
-        blink_enabled = 1;
+        screen.blink_enabled = 1;
     }
     void show(test_page&& shown) {
         page = std::move(shown);
         page.record.pixels = page.pixels.data();
         page.record.palette = page.palette.data();
-        display_page.store(&page.record);
+        screen.display_page.store(&page.record);
     }
     // One build with the blink phase of the given value (bit 3 of build_count).
     void build_at_phase(int phase) {

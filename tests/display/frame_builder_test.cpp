@@ -13,7 +13,9 @@
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/frame_handshake.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ TEST_F(frame_builder_test, unchanged_palette_page_gives_no_new_frame) {
     page.pixels[1000] = 3;
     build_frame();
     ASSERT_EQ(slots_in_state(FRAME_READY), 1);
-    EXPECT_EQ(frame_pixel(*newest_frame(), 1000 % 640, 1000 / 640), vga_palette[3]);
+    EXPECT_EQ(frame_pixel(*newest_frame(), 1000 % 640, 1000 / 640), screen_tables.vga_palette[3]);
 }
 
 TEST_F(frame_builder_test, blink_phase_redraws_only_blinking_and_cursor_cells) {
@@ -73,22 +75,22 @@ TEST_F(frame_builder_test, blink_phase_redraws_only_blinking_and_cursor_cells) {
     build_at_phase(0);
     const frame_slot* first = newest_frame();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(cell_is(*first, 0, 0, 8, 16, vga_palette[0])); // 'A' visible
-    EXPECT_TRUE(cell_is(*first, 4, 0, 8, 16, vga_palette[0]));  // no cursor in phase 0
+    EXPECT_FALSE(cell_is(*first, 0, 0, 8, 16, screen_tables.vga_palette[0])); // 'A' visible
+    EXPECT_TRUE(cell_is(*first, 4, 0, 8, 16, screen_tables.vga_palette[0])); // no cursor in phase 0
     // Mark the finished frame: cells the next frame does not redraw keep the mark.
     std::fill_n(first->pixels, 640 * 400, MAGENTA);
 
     build_at_phase(1);
     const frame_slot* second = newest_frame();
     ASSERT_NE(second, first);
-    EXPECT_TRUE(cell_is(*second, 0, 0, 8, 16, vga_palette[0])); // blinked away
-    EXPECT_TRUE(cell_is(*second, 4, 0, 8, 16, vga_palette[7])); // cursor drawn
-    EXPECT_TRUE(cell_is(*second, 2, 0, 8, 16, MAGENTA));        // untouched
+    EXPECT_TRUE(cell_is(*second, 0, 0, 8, 16, screen_tables.vga_palette[0])); // blinked away
+    EXPECT_TRUE(cell_is(*second, 4, 0, 8, 16, screen_tables.vga_palette[7])); // cursor drawn
+    EXPECT_TRUE(cell_is(*second, 2, 0, 8, 16, MAGENTA));                      // untouched
     EXPECT_TRUE(cell_is(*second, 79, 24, 8, 16, MAGENTA));
 }
 
 TEST_F(frame_builder_test, blink_attribute_without_blinking_is_background_8) {
-    blink_enabled = 0;
+    screen.blink_enabled = 0;
     show(test_page::text(80, 25, 16));
     page.set_cell(0, 0, 0xDB, 0x87); // full block: every pixel is the foreground
     page.set_cell(1, 0, ' ', 0x87);
@@ -96,8 +98,8 @@ TEST_F(frame_builder_test, blink_attribute_without_blinking_is_background_8) {
         frame_handshake.previous_frame_valid = 0;
         build_at_phase(phase);
         const frame_slot* frame = newest_frame();
-        EXPECT_TRUE(cell_is(*frame, 0, 0, 8, 16, vga_palette[7])) << phase;
-        EXPECT_TRUE(cell_is(*frame, 1, 0, 8, 16, vga_palette[8])) << phase;
+        EXPECT_TRUE(cell_is(*frame, 0, 0, 8, 16, screen_tables.vga_palette[7])) << phase;
+        EXPECT_TRUE(cell_is(*frame, 1, 0, 8, 16, screen_tables.vga_palette[8])) << phase;
         render();
     }
 }
@@ -140,7 +142,7 @@ TEST_F(frame_builder_test, cursor_line_7_in_a_14_row_font_is_row_13) {
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(frame_pixel(*frame, x0 + x, y0 + y),
-                      y == 13 ? vga_palette[7] : vga_palette[0])
+                      y == 13 ? screen_tables.vga_palette[7] : screen_tables.vga_palette[0])
                 << x << "," << y;
 }
 
@@ -153,14 +155,14 @@ TEST_F(frame_builder_test, hold_cursor_2_shows_the_cursor_at_the_next_row_start)
     page.record.cursor_x = 10;
     page.record.cursor_y = 5;
     build_at_phase(1);
-    EXPECT_TRUE(cell_is(*newest_frame(), 0, 5, 8, 16, vga_palette[7]));
-    EXPECT_TRUE(cell_is(*newest_frame(), 9, 4, 8, 16, vga_palette[0]));
+    EXPECT_TRUE(cell_is(*newest_frame(), 0, 5, 8, 16, screen_tables.vga_palette[7]));
+    EXPECT_TRUE(cell_is(*newest_frame(), 9, 4, 8, 16, screen_tables.vga_palette[0]));
     render();
 
     page.record.cursor_y = 25; // last row: the cursor stays where it is
     build_at_phase(1);
-    EXPECT_TRUE(cell_is(*newest_frame(), 9, 24, 8, 16, vga_palette[7]));
-    EXPECT_TRUE(cell_is(*newest_frame(), 0, 5, 8, 16, vga_palette[0]));
+    EXPECT_TRUE(cell_is(*newest_frame(), 9, 24, 8, 16, screen_tables.vga_palette[7]));
+    EXPECT_TRUE(cell_is(*newest_frame(), 0, 5, 8, 16, screen_tables.vga_palette[0]));
 }
 
 TEST_F(frame_builder_test, moving_the_cursor_erases_it_in_the_same_frame) {
@@ -176,8 +178,8 @@ TEST_F(frame_builder_test, moving_the_cursor_erases_it_in_the_same_frame) {
     build_at_phase(1);
     const frame_slot* frame = newest_frame();
     EXPECT_EQ(frame->width, 320);
-    EXPECT_TRUE(cell_is(*frame, 0, 0, 8, 8, vga_palette[0]));
-    EXPECT_TRUE(cell_is(*frame, 1, 0, 8, 8, vga_palette[7]));
+    EXPECT_TRUE(cell_is(*frame, 0, 0, 8, 8, screen_tables.vga_palette[0]));
+    EXPECT_TRUE(cell_is(*frame, 1, 0, 8, 8, screen_tables.vga_palette[7]));
 }
 
 TEST_F(frame_builder_test, palette_change_without_pixel_change_makes_a_frame) {
@@ -214,8 +216,8 @@ TEST_F(frame_builder_test, hand_over_never_blocks_and_reuses_the_oldest_ready_fr
         build_frame();
     }
     ASSERT_EQ(slots_in_state(FRAME_READY), 3);
-    const frame_slot* oldest = &frame_slots[0];
-    for (const frame_slot& slot : frame_slots)
+    const frame_slot* oldest = &frames.frame_slots[0];
+    for (const frame_slot& slot : frames.frame_slots)
         if (slot.number < oldest->number) oldest = &slot;
     const int64_t oldest_number = oldest->number;
 
@@ -225,7 +227,7 @@ TEST_F(frame_builder_test, hand_over_never_blocks_and_reuses_the_oldest_ready_fr
     EXPECT_EQ(slots_in_state(FRAME_READY), 3);
     EXPECT_GT(oldest->number, oldest_number);
     EXPECT_EQ(newest_frame(), oldest);
-    EXPECT_EQ(frame_pixel(*oldest, 0, 0), vga_palette[4]);
+    EXPECT_EQ(frame_pixel(*oldest, 0, 0), screen_tables.vga_palette[4]);
 
     bool changed = false;
     const frame_slot* shown = take_newest_frame(changed);
@@ -240,11 +242,11 @@ TEST_F(frame_builder_test, hand_over_never_blocks_and_reuses_the_oldest_ready_fr
     // never the shown one.
     int highest_free = -1;
     for (int i = 0; i < 3; ++i)
-        if (frame_slots[i].state == FRAME_FREE) highest_free = i;
+        if (frames.frame_slots[i].state == FRAME_FREE) highest_free = i;
     page.pixels[0] = 5;
     build_frame();
     EXPECT_EQ(shown->state, FRAME_SHOWN);
-    EXPECT_EQ(frame_slots[highest_free].state, FRAME_READY);
+    EXPECT_EQ(frames.frame_slots[highest_free].state, FRAME_READY);
 }
 
 TEST_F(frame_builder_test, first_frame_after_a_mode_change_is_full_size) {
@@ -261,12 +263,12 @@ TEST_F(frame_builder_test, first_frame_after_a_mode_change_is_full_size) {
     ASSERT_EQ(frame->state, FRAME_READY);
     EXPECT_EQ(frame->width, 640);
     EXPECT_EQ(frame->height, 350);
-    const uint32_t background = display_page.load()->palette[0];
+    const uint32_t background = screen.display_page.load()->palette[0];
     for (int i = 0; i < 640 * 350; ++i)
         ASSERT_EQ(frame->pixels[i], background) << i;
 
     set_screen_mode(0, 0, 0, 0, 0, 1);
-    saved_page = display_page.load();
+    saved_page = screen.display_page.load();
 }
 
 TEST_F(frame_builder_test, pause_request_is_answered_and_nothing_is_built) {
@@ -282,7 +284,7 @@ TEST_F(frame_builder_test, pause_request_is_answered_and_nothing_is_built) {
 
 TEST_F(frame_builder_test, build_pass_counts_and_writes_the_tick_count) {
     show(test_page::text(80, 25, 16));
-    display_pass_work(true);
+    display_pass_work(0);
     EXPECT_EQ(frames.build_count.load(), 1);
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
     const int64_t day_ms = 86400000;
@@ -297,7 +299,7 @@ TEST_F(frame_builder_test, build_pass_counts_and_writes_the_tick_count) {
 
     frame_handshake.auto_display = 0; // frames only on request: the pass builds nothing
     page.set_cell(0, 0, 'X', 0x07);
-    display_pass_work(true);
+    display_pass_work(2);
     EXPECT_EQ(frames.build_count.load(), 2);
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
 }

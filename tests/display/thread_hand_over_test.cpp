@@ -14,6 +14,7 @@
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
+#include "runtime/screen/screen_tables.h"
 #include "tests/support/test_keys.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ struct slot_census {
 };
 
 slot_census count_slots() {
-    std::lock_guard<std::mutex> guard(frame_slot_lock);
+    std::lock_guard<std::mutex> guard(frames.frame_slot_lock);
     slot_census census;
-    for (const frame_slot& slot : frame_slots) {
+    for (const frame_slot& slot : frames.frame_slots) {
         census.shown += slot.state == FRAME_SHOWN;
         census.building += slot.state == FRAME_BUILDING;
     }
@@ -68,7 +69,7 @@ TEST_F(frame_builder_test, frames_pass_to_the_renderer_whole_while_it_draws_them
             const uint32_t first = slot->pixels[0];
             bool known = false;
             for (int c = 1; c < 16; ++c)
-                known = known || first == vga_palette[c];
+                known = known || first == screen_tables.vga_palette[c];
             for (int i = 0; whole && i < 640 * 350; ++i)
                 whole = slot->pixels[i] == first;
             if (!whole || !known) ++torn_frames;

@@ -15,6 +15,7 @@
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "tests/support/glyph_reader.h"
 #include "tests/support/runtime_fixture.h"
@@ -47,7 +48,7 @@ bool page_readable() {
 std::vector<uint8_t> page_snapshot() {
     std::vector<uint8_t> copy;
     if (page_readable()) {
-        const image_record* page = display_page.load(std::memory_order_acquire);
+        const image_record* page = screen.display_page.load(std::memory_order_acquire);
         if (page && page->pixels) {
             size_t bytes = size_t(page->width) * page->height * page->bytes_per_pixel;
             copy.assign(page->pixels, page->pixels + bytes);
@@ -82,29 +83,9 @@ void run_program_task() {
 }
 
 void reset_runtime_for_drill() {
-    ensure_runtime_state();
-    clear_runtime_errors();
-    process.stop_requested = 0;
-    process.exit_requested = 0;
-    process.threads_finished = 0;
-    keyboard.program_paused = 0;
-    for (auto& record : key_event_table) {
-        record.handler = nullptr;
-        record.state = 0;
-        record.pending = 0;
-    }
+    fresh_runtime_state();
     key_event_table[TASK_KEY_EVENT].handler = run_program_task;
     key_event_table[TASK_KEY_EVENT].state = 1;
-    uint8_t character = 0, scan = 0;
-    while (key_buffer_take(character, scan)) {
-    }
-    // A printer page an earlier scenario composed is not this one's.
-    if (printer.printer_page != 0) free_image(printer.printer_page, 1);
-    printer.printer_page = 0;
-    printer.printer_page_pending = 0;
-    printer.printer_column = 1;
-    set_screen_mode(0, 0, 0, 0, 0, 1);
-    screen_untouched = 1;
 }
 
 } // namespace
@@ -213,7 +194,7 @@ void press_special(platform_key key) {
 }
 
 std::vector<std::string> screen_rows() {
-    const image_record* page = write_page;
+    const image_record* page = screen.write_page;
     std::vector<uint8_t> lit(size_t(page->width) * page->height);
     for (size_t i = 0; i < lit.size(); i++)
         lit[i] = page->pixels[i] != 0;
@@ -227,7 +208,7 @@ std::string screen_row(int row) {
 
 std::vector<std::string> printer_rows() {
     if (printer.printer_page == 0) return {};
-    const image_record* page = &image_table[uint32_t(-printer.printer_page)];
+    const image_record* page = &screen.image_table[uint32_t(-printer.printer_page)];
     std::vector<uint8_t> lit(size_t(page->width) * page->height);
     for (size_t i = 0; i < lit.size(); i++)
         lit[i] = page->pixels[i] != 15; // black on white

@@ -2,6 +2,7 @@
 // real key handlers against the real program body.
 #include "drill/drill_state.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/drill/drill_harness.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +103,13 @@ TEST_F(drill_entry_test, ExitQuestionAnsweredNoGivesTheNameScreenBack) {
                                "   NOME ALUNNO:ROC", "d\r", 10}}) {
         SCOPED_TRACE(s.keys);
         type_keys(s.keys);
-        const std::vector<uint8_t> before(write_page->pixels, write_page->pixels + 640 * 350);
+        const std::vector<uint8_t> before(screen.write_page->pixels,
+                                          screen.write_page->pixels + 640 * 350);
         press_special(platform_key::f1);
         EXPECT_EQ(screen_row(4), "                       Vuoi VERAMENTE uscire? ([S/N]");
         type_keys("n");
         EXPECT_EQ(screen_row(7), s.row_7);
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), write_page->pixels));
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.write_page->pixels));
         type_keys(s.after); // the text cursor is back where the entry left it
         EXPECT_EQ(screen_row(s.question_row), " CONFERMI ? [S/N]");
         EXPECT_EQ(screen_row(s.question_row - 1), "");

@@ -6,6 +6,7 @@
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/drill/drill_harness.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ int cell_colour(int column, int row) {
     int highest = 0;
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
-            highest = std::max<int>(
-                highest,
-                write_page->pixels[size_t((row - 1) * 8 + y) * 640 + size_t((column - 1) * 8 + x)]);
+            highest =
+                std::max<int>(highest, screen.write_page->pixels[size_t((row - 1) * 8 + y) * 640 +
+                                                                 size_t((column - 1) * 8 + x)]);
     return highest;
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "tests/support/runtime_fixture.h"
@@ -43,16 +44,8 @@ std::string setting_name(setting s) {
 
 class micrometer_reference : public runtime_test {
   protected:
-    static void SetUpTestSuite() {
-        ensure_runtime_state();
-        clear_runtime_errors();
-        // Another test of this program may have run and stopped a drill body.
-        process.stop_requested = 0;
-        process.exit_requested = 0;
-        keyboard.program_paused = 0;
-        headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
-        set_screen_mode(0, 0, 0, 0, 0, 1);
-        screen_untouched = 1;
+    void SetUp() override {
+        runtime_test::SetUp();
         drill_startup();
     }
 
@@ -68,7 +61,7 @@ class micrometer_reference : public runtime_test {
         draw_micrometer();
     }
 
-    static uint32_t colour_of(uint8_t index) { return write_page->palette[index & 15]; }
+    static uint32_t colour_of(uint8_t index) { return screen.write_page->palette[index & 15]; }
 
     // Both pictures and their difference (red where they differ, the picture dimmed
     // elsewhere) as PNG files in a temporary folder.
@@ -80,11 +73,11 @@ class micrometer_reference : public runtime_test {
         std::vector<uint32_t> expected_rgba(size_t(w) * h), diff(size_t(w) * h);
         for (size_t i = 0; i < expected.size(); i++) {
             expected_rgba[i] = colour_of(expected[i]);
-            diff[i] = expected[i] != write_page->pixels[i]
+            diff[i] = expected[i] != screen.write_page->pixels[i]
                           ? 0xFFFF0000u
                           : 0xFF000000u | ((colour_of(expected[i]) >> 2) & 0x3F3F3Fu);
         }
-        write_page_png(write_page, (folder / "program.png").c_str());
+        write_page_png(screen.write_page, (folder / "program.png").c_str());
         write_rgba_png(expected_rgba.data(), w, h, (folder / "reference.png").c_str());
         write_rgba_png(diff.data(), w, h, (folder / "diff.png").c_str());
         return folder.string();
@@ -96,11 +89,11 @@ class micrometer_reference : public runtime_test {
         SCOPED_TRACE("setting " + setting_name(s));
         const reference_picture reference = render_reference_micrometer(s.mm, s.hundredths);
         draw(s);
-        ASSERT_EQ(write_page->width, reference_page_width);
-        ASSERT_EQ(write_page->height, reference_page_height);
+        ASSERT_EQ(screen.write_page->width, reference_page_width);
+        ASSERT_EQ(screen.write_page->height, reference_page_height);
         EXPECT_EQ(reference.off_page_placements, expected_off_page);
 
-        const uint8_t* actual = write_page->pixels;
+        const uint8_t* actual = screen.write_page->pixels;
         std::ostringstream report;
         int differing = 0;
         for (int y = 0; y < reference_page_height; y++) {

@@ -5,6 +5,7 @@
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class graphics_page_test : public runtime_test {
         release_page();
     }
 
-    image_record& page() { return *write_page; }
+    image_record& page() { return *screen.write_page; }
     uint8_t pixel(int32_t x, int32_t y) { return page().pixels[size_t(y) * page().width + x]; }
     uint32_t word(int32_t x, int32_t y) {
         return reinterpret_cast<uint32_t*>(page().pixels)[size_t(y) * page().width + x];

@@ -1,6 +1,7 @@
 // The printer page and the printer print statement: page set-up, column counting, line
 // width, form feed, full pages and the comma's zones.
 #include "platform/headless/headless.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/printer/printer_test_support.h"
 
 #include <string>
@@ -148,16 +149,16 @@ TEST_F(printer_test, a_comma_moves_to_the_next_14_column_zone_of_the_printer_pag
     const zone_case cases[] = {{1, 15}, {2, 15}, {14, 15}, {15, 29}, {44, 57}, {57, 80}, {60, 80}};
     for (const zone_case& c : cases) {
         SetUp();
-        image_record* screen = write_page;
-        int16_t screen_x = screen->cursor_x, screen_y = screen->cursor_y;
+        image_record* shown = screen.write_page;
+        int16_t screen_x = shown->cursor_x, screen_y = shown->cursor_y;
         lprint(std::string(size_t(c.from - 1), '.'), true);
         printer.printer_list_active = 1;
         printer_next_zone();
         printer.printer_list_active = 0;
         EXPECT_EQ(printer_record()->cursor_x, c.to) << "from column " << c.from;
         EXPECT_EQ(printer.printer_column, c.to) << "from column " << c.from;
-        EXPECT_EQ(screen->cursor_x, screen_x);
-        EXPECT_EQ(screen->cursor_y, screen_y);
+        EXPECT_EQ(shown->cursor_x, screen_x);
+        EXPECT_EQ(shown->cursor_y, screen_y);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
+#include "runtime/screen/screen_tables.h"
 #include "runtime/screen/text_output.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -38,7 +40,7 @@ inline char cell_character(const ink_at& ink, int row, int column) {
         bool same = true;
         for (int y = 0; y < 16 && same; ++y)
             for (int x = 0; x < 8 && same; ++x) {
-                bool glyph = font_8x16[c * 128 + y * 8 + x] != 0;
+                bool glyph = screen_tables.font_8x16[c * 128 + y * 8 + x] != 0;
                 same = glyph == ink((column - 1) * 8 + x, (row - 1) * 16 + y);
             }
         if (same) return char(c);
@@ -67,7 +69,7 @@ inline ink_at sent_page_ink(const std::vector<uint32_t>& words) {
 }
 
 inline image_record* printer_record() {
-    return printer.printer_page < 0 ? &image_table[size_t(-printer.printer_page)] : nullptr;
+    return printer.printer_page < 0 ? &screen.image_table[size_t(-printer.printer_page)] : nullptr;
 }
 
 inline ink_at live_page_ink() {

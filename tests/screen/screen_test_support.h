@@ -5,6 +5,7 @@
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <cstdint>
@@ -25,7 +26,9 @@ class screen_test : public runtime_test {
         clear_runtime_errors();
     }
 
-    static image_record* page(int32_t number) { return &image_table[page_table.at(number)]; }
+    static image_record* page(int32_t number) {
+        return &screen.image_table[screen.page_table.at(number)];
+    }
     static uint32_t error() { return error_state.pending_error.load(); }
     static uint8_t pixel(const image_record* image, int x, int y) {
         return image->pixels[size_t(y) * image->width + size_t(x)];

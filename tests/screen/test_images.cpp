@@ -8,7 +8,9 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 #include "tests/screen/screen_test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ uint32_t crc32_of(const uint8_t* data, size_t length) {
 }
 
 image_record* image_of(int32_t handle) {
-    return &image_table[-handle];
+    return &screen.image_table[-handle];
 }
 
 } // namespace
@@ -45,22 +47,22 @@ TEST_F(screen_test, palettes_are_opaque_and_widened) {
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(vga_palette[i], 0xFF000000u | standard[i]) << i;
+        EXPECT_EQ(screen_tables.vga_palette[i], 0xFF000000u | standard[i]) << i;
     const std::pair<int, uint32_t> samples[] = {{17, 0x141414}, {32, 0x0000FF},  {40, 0xFF0000},
                                                 {56, 0x7D7DFF}, {104, 0x000071}, {247, 0x2D3141},
                                                 {255, 0x000000}};
     for (auto [index, colour] : samples)
-        EXPECT_EQ(vga_palette[index], 0xFF000000u | colour);
+        EXPECT_EQ(screen_tables.vga_palette[index], 0xFF000000u | colour);
     const std::pair<int, uint32_t> ega[] = {{0, 0x000000},  {1, 0x0000AA},  {7, 0xAAAAAA},
                                             {20, 0xAA5500}, {56, 0x555555}, {63, 0xFFFFFF}};
     for (auto [index, colour] : ega)
-        EXPECT_EQ(ega_palette[index], 0xFF000000u | colour);
+        EXPECT_EQ(screen_tables.ega_palette[index], 0xFF000000u | colour);
     const uint32_t mono[18] = {0,        0,        0,        0x808080, 0x808080, 0x808080,
                                0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0,        0x808080, 0xFFFFFF,
                                0,        0x808080, 0xFFFFFF, 0,        0x808080, 0xFFFFFF};
     for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(mono_blink_colours[i], mono[i]) << i;
-    EXPECT_EQ(blink_enabled.load(), 1);
+        EXPECT_EQ(screen_tables.mono_blink_colours[i], mono[i]) << i;
+    EXPECT_EQ(screen.blink_enabled.load(), 1);
 }
 
 struct mode_case {
@@ -76,18 +78,18 @@ TEST_F(screen_test, every_mode_gets_its_defaults) {
     auto v = [](std::initializer_list<int> entries) {
         std::vector<uint32_t> colours;
         for (int i : entries)
-            colours.push_back(vga_palette[i]);
+            colours.push_back(screen_tables.vga_palette[i]);
         return colours;
     };
     auto e = [](std::initializer_list<int> entries) {
         std::vector<uint32_t> colours;
         for (int i : entries)
-            colours.push_back(ega_palette[i]);
+            colours.push_back(screen_tables.ega_palette[i]);
         return colours;
     };
     const uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
     std::vector<uint32_t> first16 = v({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    std::vector<uint32_t> all256(vga_palette, vga_palette + 256);
+    std::vector<uint32_t> all256(screen_tables.vga_palette, screen_tables.vga_palette + 256);
     const mode_case cases[] = {
         {0, 80, 25, 16, 2, 16, 7, 0, 0xFFFF, 24, first16},
         {1, 320, 200, 2, 1, 8, 3, 0, 3, 24, v({0, 3, 5, 7})},
@@ -155,8 +157,8 @@ TEST_F(screen_test, every_mode_gets_its_defaults) {
 }
 
 TEST_F(screen_test, create_image_rejects_bad_sizes_and_modes) {
-    const uint32_t slots_before = image_slots_used;
-    const size_t free_before = image_free_list.size();
+    const uint32_t slots_before = screen.image_slots_used;
+    const size_t free_before = screen.image_free_list.size();
     const int32_t bad[][4] = {{100, 50, 3, 1},  {100, 50, 14, 1}, {100, 50, 4, 1},
                               {100, 50, -1, 1}, {100, 50, 33, 1}, {0, 50, 9, 1},
                               {100, -1, 9, 1},  {0, 50, 0, 0},    {70000, 1, 13, 1}};
@@ -164,8 +166,8 @@ TEST_F(screen_test, create_image_rejects_bad_sizes_and_modes) {
         clear_runtime_errors();
         EXPECT_EQ(create_image(args[0], args[1], args[2], uint32_t(args[3])), 0);
         EXPECT_EQ(error(), 5u) << args[0] << "x" << args[1] << " mode " << args[2];
-        EXPECT_EQ(image_slots_used, slots_before);
-        EXPECT_EQ(image_free_list.size(), free_before);
+        EXPECT_EQ(screen.image_slots_used, slots_before);
+        EXPECT_EQ(screen.image_free_list.size(), free_before);
     }
 }
 
@@ -176,17 +178,17 @@ TEST_F(screen_test, printer_sized_page_in_mode_13) {
     EXPECT_EQ(image->font, 8u);
     EXPECT_EQ(image->fore_colour, 15u);
     EXPECT_EQ(image->bottom_row, 119);
-    EXPECT_EQ(image->palette[40], vga_palette[40]);
+    EXPECT_EQ(image->palette[40], screen_tables.vga_palette[40]);
     free_image(handle, 1);
 }
 
 TEST_F(screen_test, image_without_mode_copies_the_write_page) {
     set_screen_mode(9, 0, 0, 0, 0, 1);
-    write_page->palette[3] = 0xFF123456u;
-    write_page->fore_colour = 4;
-    write_page->back_colour = 2;
-    write_page->print_mode = 1;
-    write_page->transparent_colour = 6;
+    screen.write_page->palette[3] = 0xFF123456u;
+    screen.write_page->fore_colour = 4;
+    screen.write_page->back_colour = 2;
+    screen.write_page->print_mode = 1;
+    screen.write_page->transparent_colour = 6;
     set_font(8, 0, 1);
     int32_t handle = create_image(100, 50, 0, 0);
     ASSERT_LT(handle, -1);
@@ -194,7 +196,7 @@ TEST_F(screen_test, image_without_mode_copies_the_write_page) {
     EXPECT_EQ(image->mode, 9);
     EXPECT_EQ(image->width, 100);
     EXPECT_EQ(image->palette[3], 0xFF123456u);
-    EXPECT_NE(image->palette, write_page->palette); // a copy, not shared
+    EXPECT_NE(image->palette, screen.write_page->palette); // a copy, not shared
     EXPECT_EQ(image->font, 8u);
     EXPECT_EQ(image->bottom_row, 5); // 50 / 8 - 1
     EXPECT_EQ(image->fore_colour, 4u);
@@ -209,14 +211,14 @@ TEST_F(screen_test, invalid_and_freed_handles_are_error_258) {
     int32_t handle = create_image(10, 10, 13, 1);
     free_image(handle, 1);
     ASSERT_EQ(error(), 0u);
-    const int32_t invalid[] = {-1, handle, -int32_t(image_slots_used), -2147483647 - 1};
+    const int32_t invalid[] = {-1, handle, -int32_t(screen.image_slots_used), -2147483647 - 1};
     for (int32_t bad : invalid) {
         SCOPED_TRACE(bad);
-        uint32_t write_slot = write_page_slot;
+        uint32_t write_slot = screen.write_page_slot;
         clear_runtime_errors();
         set_write_page(bad);
         EXPECT_EQ(error(), 258u);
-        EXPECT_EQ(write_page_slot, write_slot);
+        EXPECT_EQ(screen.write_page_slot, write_slot);
         clear_runtime_errors();
         set_read_page(bad);
         EXPECT_EQ(error(), 258u);
@@ -263,26 +265,26 @@ TEST_F(screen_test, freeing_rules) {
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(get_write_page(), get_display_page());
     EXPECT_EQ(get_read_page(), get_display_page());
-    EXPECT_EQ(write_page, display_page.load());
-    EXPECT_FALSE(image_table[-handle].valid);
+    EXPECT_EQ(screen.write_page, screen.display_page.load());
+    EXPECT_FALSE(screen.image_table[-handle].valid);
 }
 
 TEST_F(screen_test, release_slot_ignores_unused_slots) {
     EXPECT_EQ(release_image_slot(0), 0);
     EXPECT_EQ(release_image_slot(1), 0);
-    EXPECT_EQ(release_image_slot(image_slots_used + 5), 0);
-    EXPECT_FALSE(image_table[0].valid);
-    EXPECT_FALSE(image_table[1].valid);
+    EXPECT_EQ(release_image_slot(screen.image_slots_used + 5), 0);
+    EXPECT_FALSE(screen.image_table[0].valid);
+    EXPECT_FALSE(screen.image_table[1].valid);
 }
 
 TEST_F(screen_test, page_3_shares_page_0_palette) {
     set_screen_mode(9, 0, 0, 0, 0, 1);
     set_write_page(3);
     ASSERT_EQ(error(), 0u);
-    ASSERT_EQ(page_table.size(), 4u);
-    EXPECT_EQ(page_table[1], 0u); // pages between are made only when used
+    ASSERT_EQ(screen.page_table.size(), 4u);
+    EXPECT_EQ(screen.page_table[1], 0u); // pages between are made only when used
     image_record* third = page(3);
-    EXPECT_EQ(write_page, third);
+    EXPECT_EQ(screen.write_page, third);
     EXPECT_EQ(third->width, 640);
     EXPECT_EQ(third->height, 350);
     EXPECT_EQ(third->mode, 9);
@@ -306,7 +308,7 @@ TEST_F(screen_test, reset_image_clears_and_keeps_view_origin) {
     image->fore_colour = 3;
     reset_image(uint32_t(-handle));
     EXPECT_EQ(image->pixels[7], 0);
-    EXPECT_EQ(image->palette[2], vga_palette[2]);
+    EXPECT_EQ(image->palette[2], screen_tables.vga_palette[2]);
     EXPECT_EQ(image->view_x1, 5);
     EXPECT_EQ(image->font, 16u);
     EXPECT_EQ(image->fore_colour, 15u);
@@ -315,16 +317,16 @@ TEST_F(screen_test, reset_image_clears_and_keeps_view_origin) {
 
 TEST_F(screen_test, table_growth_keeps_selectors) {
     std::vector<int32_t> handles;
-    const size_t capacity = image_table.size();
-    while (image_table.size() == capacity) {
+    const size_t capacity = screen.image_table.size();
+    while (screen.image_table.size() == capacity) {
         int32_t handle = create_image(1, 1, 13, 1);
         ASSERT_LT(handle, -1);
         handles.push_back(handle);
     }
-    EXPECT_EQ(image_table.size(), capacity + 4096);
-    EXPECT_EQ(write_page, &image_table[write_page_slot]);
-    EXPECT_EQ(read_page, &image_table[read_page_slot]);
-    EXPECT_EQ(display_page.load(), &image_table[display_page_slot]);
+    EXPECT_EQ(screen.image_table.size(), capacity + 4096);
+    EXPECT_EQ(screen.write_page, &screen.image_table[screen.write_page_slot]);
+    EXPECT_EQ(screen.read_page, &screen.image_table[screen.read_page_slot]);
+    EXPECT_EQ(screen.display_page.load(), &screen.image_table[screen.display_page_slot]);
     for (int32_t handle : handles)
         free_image(handle, 1);
     EXPECT_EQ(error(), 0u);

@@ -2,6 +2,7 @@
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/page_coords.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
@@ -100,22 +101,22 @@ class start_screen_test : public runtime_test {
         set_text_size(0, 80, 25, 0, 0, 3);
         ASSERT_EQ(error_state.pending_error.load(), 0u);
         clear_screen(0, 0, 1);
-        screen_untouched = 1;
+        screen.screen_untouched = 1;
     }
     void TearDown() override {
         clear_runtime_errors();
-        screen_untouched = 0;
+        screen.screen_untouched = 0;
     }
 };
 
 TEST_F(start_screen_test, LocateBelowRow25GrowsTheScreenTo80By50) {
-    write_page->fore_colour = 14;
-    write_page->back_colour = 1;
+    screen.write_page->fore_colour = 14;
+    screen.write_page->back_colour = 1;
     print_string(str_from_cstr("KEPT"), 0);
-    write_page->pixels[(24 * 80 + 79) * 2] = 'Z'; // last cell of the old screen
+    screen.write_page->pixels[(24 * 80 + 79) * 2] = 'Z'; // last cell of the old screen
     locate_cursor(40, 10, 0, 0, 0, 3);
     ASSERT_EQ(error_state.pending_error.load(), 0u);
-    image_record* page = write_page;
+    image_record* page = screen.write_page;
     EXPECT_EQ(page->width, 80);
     EXPECT_EQ(page->height, 50);
     EXPECT_EQ(page->font, 8u);
@@ -132,36 +133,36 @@ TEST_F(start_screen_test, LocateBelowRow25GrowsTheScreenTo80By50) {
     EXPECT_EQ(page->pixels[25 * 80 * 2], ' ');
     EXPECT_EQ(page->fore_colour, 14u);
     EXPECT_EQ(page->back_colour, 1u);
-    EXPECT_EQ(screen_untouched, 0);
+    EXPECT_EQ(screen.screen_untouched, 0);
 }
 
 TEST_F(start_screen_test, LocateBelowRow50IsAnErrorAndKeepsTheScreen) {
     locate_cursor(51, 1, 0, 0, 0, 3);
     EXPECT_EQ(error_state.pending_error.load(), 5u);
-    EXPECT_EQ(write_page->height, 25);
-    EXPECT_EQ(screen_untouched, 1);
+    EXPECT_EQ(screen.write_page->height, 25);
+    EXPECT_EQ(screen.screen_untouched, 1);
 }
 
 TEST_F(start_screen_test, LocateWithABadColumnDoesNotGrowTheScreen) {
     locate_cursor(30, 81, 0, 0, 0, 3);
     EXPECT_EQ(error_state.pending_error.load(), 5u);
-    EXPECT_EQ(write_page->height, 25);
+    EXPECT_EQ(screen.write_page->height, 25);
 }
 
 TEST_F(start_screen_test, OnATouchedScreenRowsBelowTheViewportAreErrors) {
-    screen_untouched = 0;
+    screen.screen_untouched = 0;
     locate_cursor(30, 1, 0, 0, 0, 1);
     EXPECT_EQ(error_state.pending_error.load(), 5u);
-    EXPECT_EQ(write_page->height, 25);
+    EXPECT_EQ(screen.write_page->height, 25);
 }
 
 TEST_F(start_screen_test, CursorShapeGoesToEveryScreenPage) {
     locate_cursor(0, 0, 1, 2, 9, 28);
-    for (uint32_t slot : page_table) {
+    for (uint32_t slot : screen.page_table) {
         if (slot == 0) continue;
-        EXPECT_EQ(image_table[slot].cursor_visible, 1);
-        EXPECT_EQ(image_table[slot].cursor_start, 2);
-        EXPECT_EQ(image_table[slot].cursor_stop, 9);
+        EXPECT_EQ(screen.image_table[slot].cursor_visible, 1);
+        EXPECT_EQ(screen.image_table[slot].cursor_start, 2);
+        EXPECT_EQ(screen.image_table[slot].cursor_stop, 9);
     }
     locate_cursor(0, 0, 0, 4, 4, 28);
 }

@@ -2,6 +2,7 @@
 // built-in fonts, 32-bit pages as they are.
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
 
@@ -96,7 +97,7 @@ TEST_F(png_export_test, ThirtyTwoBitPageIsWrittenOpaque) {
     noted_write_page = get_write_page();
     handle = create_image(4, 3, 32, 1);
     ASSERT_LT(handle, -1);
-    image_record* image = &image_table[size_t(-handle)];
+    image_record* image = &screen.image_table[size_t(-handle)];
     auto* words = reinterpret_cast<uint32_t*>(image->pixels);
     words[0] = 0x00123456;
     words[11] = 0xFFABCDEF;

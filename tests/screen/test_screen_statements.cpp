@@ -7,6 +7,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
+#include "runtime/screen/screen_tables.h"
 #include "tests/screen/screen_test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,11 @@ struct screen_snapshot {
 
     static screen_snapshot take() {
         screen_snapshot s;
-        s.pages = page_table;
-        s.write_slot = write_page_slot;
-        s.read_slot = read_page_slot;
-        s.display_slot = display_page_slot;
-        const image_record* page = write_page;
+        s.pages = screen.page_table;
+        s.write_slot = screen.write_page_slot;
+        s.read_slot = screen.read_page_slot;
+        s.display_slot = screen.display_page_slot;
+        const image_record* page = screen.write_page;
         s.mode = page->mode;
         s.width = page->width;
         s.height = page->height;
@@ -53,10 +54,10 @@ struct screen_snapshot {
         s.cursor_x = page->cursor_x;
         s.cursor_y = page->cursor_y;
         s.bottom_row = page->bottom_row;
-        s.slots_used = image_slots_used;
-        s.pending_columns = text_size_pending.columns;
-        s.pending_rows = text_size_pending.rows;
-        s.pending_font = text_size_pending.font;
+        s.slots_used = screen.image_slots_used;
+        s.pending_columns = screen.text_size_pending.columns;
+        s.pending_rows = screen.text_size_pending.rows;
+        s.pending_font = screen.text_size_pending.font;
         s.printer_columns = printer.printer_width;
         s.first_pixel = page->pixels[0];
         return s;
@@ -75,10 +76,10 @@ TEST_F(screen_test, startup_screen_is_80x25_text_in_legacy_memory) {
     EXPECT_EQ(first->font, 16u);
     EXPECT_EQ(first->bottom_row, 24);
     EXPECT_EQ(first->fore_colour, 7u);
-    EXPECT_EQ(write_page, first);
-    EXPECT_EQ(read_page, first);
-    EXPECT_EQ(display_page.load(), first);
-    ASSERT_EQ(page_table.size(), 8u);
+    EXPECT_EQ(screen.write_page, first);
+    EXPECT_EQ(screen.read_page, first);
+    EXPECT_EQ(screen.display_page.load(), first);
+    ASSERT_EQ(screen.page_table.size(), 8u);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(page(i)->pixels, legacy_memory + 0xB8000 + 4096 * i) << i;
         EXPECT_TRUE(page(i)->flags & IMAGE_SCREEN_PAGE);
@@ -93,16 +94,16 @@ TEST_F(screen_test, startup_screen_is_80x25_text_in_legacy_memory) {
 TEST_F(screen_test, selecting_mode_9_twice_changes_nothing) {
     screen_mode(9);
     ASSERT_EQ(error(), 0u);
-    const uint32_t slot = page_table[0];
+    const uint32_t slot = screen.page_table[0];
     EXPECT_EQ(page(0)->width, 640);
     EXPECT_EQ(page(0)->height, 350);
     EXPECT_EQ(page(0)->font, 14u);
-    EXPECT_EQ(page_table.size(), 1u);
+    EXPECT_EQ(screen.page_table.size(), 1u);
     page(0)->pixels[1000] = 9;
     page(0)->cursor_y = 7;
     frame_handshake.previous_frame_valid = 1;
     screen_mode(9);
-    EXPECT_EQ(page_table[0], slot);
+    EXPECT_EQ(screen.page_table[0], slot);
     EXPECT_EQ(page(0)->pixels[1000], 9);
     EXPECT_EQ(page(0)->cursor_y, 7);
     EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 1);
@@ -117,16 +118,16 @@ TEST_F(screen_test, mode_9_with_80x43_text_uses_font_8) {
     first->coord_mode = 2;
     text_size(80, 43);
     EXPECT_EQ(error(), 0u);
-    EXPECT_EQ(first, write_page);
+    EXPECT_EQ(first, screen.write_page);
     EXPECT_EQ(first->font, 8u);
     EXPECT_EQ(first->top_row, 1);
     EXPECT_EQ(first->bottom_row, 42);
     EXPECT_EQ(first->cursor_x, 1);
     EXPECT_EQ(first->cursor_y, 1);
-    EXPECT_EQ(first->pixels[5], 0);               // cleared
-    EXPECT_EQ(first->palette[0], ega_palette[0]); // palette reloaded
-    EXPECT_EQ(first->fore_colour, 7u);            // colours kept
-    EXPECT_EQ(first->coord_mode, 0);              // no window mapping in force
+    EXPECT_EQ(first->pixels[5], 0);                             // cleared
+    EXPECT_EQ(first->palette[0], screen_tables.ega_palette[0]); // palette reloaded
+    EXPECT_EQ(first->fore_colour, 7u);                          // colours kept
+    EXPECT_EQ(first->coord_mode, 0);                            // no window mapping in force
     first->pixels[5] = 3;
     text_size(80, 43); // font 8 already: nothing happens
     EXPECT_EQ(first->pixels[5], 3);
@@ -175,14 +176,14 @@ TEST_F(screen_test, text_size_on_the_text_screen) {
     ASSERT_EQ(error(), 0u);
     EXPECT_EQ(page(0)->font, 14u);
     EXPECT_EQ(page(0)->height, 43);
-    ASSERT_EQ(page_table.size(), 8u);
+    ASSERT_EQ(screen.page_table.size(), 8u);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(page(i)->pixels, legacy_memory + 0xB8000 + 6880 * i) << i;
         EXPECT_EQ(page(i)->font, 14u);
     }
-    const uint32_t slot = page_table[0];
+    const uint32_t slot = screen.page_table[0];
     text_size(80, 43); // unchanged: nothing happens
-    EXPECT_EQ(page_table[0], slot);
+    EXPECT_EQ(screen.page_table[0], slot);
 
     set_text_size(0, 40, 0, 0, 0, 1); // columns only: rows stay 43
     EXPECT_EQ(page(0)->width, 40);
@@ -220,7 +221,7 @@ TEST_F(screen_test, graphics_size_the_page_cannot_show_switches_to_text) {
         EXPECT_EQ(page(0)->width, c.width);
         EXPECT_EQ(page(0)->height, c.height);
         EXPECT_EQ(page(0)->font, c.font);
-        EXPECT_EQ(text_size_pending.columns, -1);
+        EXPECT_EQ(screen.text_size_pending.columns, -1);
         clear_runtime_errors();
     }
 }
@@ -241,14 +242,14 @@ TEST_F(screen_test, mode_13_page_is_zeroed_legacy_memory) {
     legacy_memory[0xA0000 + 63999] = 7;
     screen_mode(13);
     EXPECT_EQ(legacy_memory[0xA0000 + 63999], 0);
-    EXPECT_EQ(page(0)->palette[200], vga_palette[200]);
+    EXPECT_EQ(page(0)->palette[200], screen_tables.vga_palette[200]);
     EXPECT_FALSE(page(0)->flags & IMAGE_OWNS_PIXELS);
 }
 
 TEST_F(screen_test, text_size_resizes_256_colour_images) {
     int32_t handle = create_image(320, 200, 256, 1);
     set_write_page(handle);
-    image_record* image = &image_table[-handle];
+    image_record* image = &screen.image_table[-handle];
     image->fore_colour = 9;
     text_size(40, 10);
     EXPECT_EQ(error(), 0u);
@@ -265,15 +266,15 @@ TEST_F(screen_test, text_size_resizes_256_colour_images) {
 
 TEST_F(screen_test, screen_untouched_is_cleared_by_other_statements) {
     screen_mode(0);
-    EXPECT_EQ(screen_untouched, 1);
+    EXPECT_EQ(screen.screen_untouched, 1);
     set_screen_mode(0, 0, 0, 0, 0, 1 | 2);
-    EXPECT_EQ(screen_untouched, 0);
-    screen_untouched = 1;
+    EXPECT_EQ(screen.screen_untouched, 0);
+    screen.screen_untouched = 1;
     screen_mode(9);
-    EXPECT_EQ(screen_untouched, 0);
-    screen_untouched = 1;
+    EXPECT_EQ(screen.screen_untouched, 0);
+    screen.screen_untouched = 1;
     text_size(80, 43);
-    EXPECT_EQ(screen_untouched, 0);
+    EXPECT_EQ(screen.screen_untouched, 0);
 }
 
 TEST_F(screen_test, screen_untouched_is_cleared_also_by_a_failing_mode_statement) {
@@ -289,15 +290,15 @@ TEST_F(screen_test, screen_untouched_is_cleared_also_by_a_failing_mode_statement
     };
     screen_mode(0);
     for (const failing_call& c : calls) {
-        screen_untouched = 1;
+        screen.screen_untouched = 1;
         set_screen_mode(c.mode, 0, c.active, c.visual, 0, c.mask);
         EXPECT_EQ(error_state.pending_error.load(), c.error) << c.mode;
-        EXPECT_EQ(screen_untouched, 0) << c.mode;
+        EXPECT_EQ(screen.screen_untouched, 0) << c.mode;
         clear_runtime_errors();
     }
-    screen_untouched = 1;
+    screen.screen_untouched = 1;
     screen_mode(0); // the plain text-mode call keeps it
-    EXPECT_EQ(screen_untouched, 1);
+    EXPECT_EQ(screen.screen_untouched, 1);
 }
 
 TEST_F(screen_test, active_and_visual_pages) {
@@ -310,37 +311,37 @@ TEST_F(screen_test, active_and_visual_pages) {
     set_screen_mode(0, 0, 1, 0, 0, 4); // active page 1; the visual page follows
     ASSERT_EQ(error(), 0u);
     image_record* second = page(1);
-    EXPECT_EQ(write_page, second);
-    EXPECT_EQ(read_page, second);
-    EXPECT_EQ(display_page.load(), second);
+    EXPECT_EQ(screen.write_page, second);
+    EXPECT_EQ(screen.read_page, second);
+    EXPECT_EQ(screen.display_page.load(), second);
     EXPECT_EQ(second->coord_mode, 2); // graphics state copied from page 0
     EXPECT_EQ(second->scale_x, 0.5f);
     EXPECT_EQ(second->fore_colour, 15u);
     EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 0);
 
     set_screen_mode(0, 0, 1, 0, 0, 4 | 8); // show page 0, draw on page 1
-    EXPECT_EQ(write_page, second);
-    EXPECT_EQ(display_page.load(), page(0));
+    EXPECT_EQ(screen.write_page, second);
+    EXPECT_EQ(screen.display_page.load(), page(0));
 
     frame_handshake.previous_frame_valid = 1;
     set_screen_mode(9, 0, 1, 0, 0, 1 | 4 | 8); // nothing changes at all
     EXPECT_EQ(frame_handshake.previous_frame_valid.load(), 1);
 
     screen_mode(12); // a mode change leaves only page 0
-    EXPECT_EQ(page_table.size(), 1u);
-    EXPECT_EQ(write_page, page(0));
-    EXPECT_EQ(display_page.load(), page(0));
+    EXPECT_EQ(screen.page_table.size(), 1u);
+    EXPECT_EQ(screen.write_page, page(0));
+    EXPECT_EQ(screen.display_page.load(), page(0));
 }
 
 TEST_F(screen_test, adopted_image_as_screen) {
     int32_t handle = create_image(200, 100, 13, 1);
     screen_mode(handle);
     ASSERT_EQ(error(), 0u);
-    EXPECT_EQ(page_table[0], uint32_t(-handle));
-    EXPECT_TRUE(image_table[-handle].flags & IMAGE_SCREEN_PAGE);
+    EXPECT_EQ(screen.page_table[0], uint32_t(-handle));
+    EXPECT_TRUE(screen.image_table[-handle].flags & IMAGE_SCREEN_PAGE);
     screen_mode(9);
-    EXPECT_TRUE(image_table[-handle].valid); // only loses its page mark
-    EXPECT_FALSE(image_table[-handle].flags & IMAGE_SCREEN_PAGE);
+    EXPECT_TRUE(screen.image_table[-handle].valid); // only loses its page mark
+    EXPECT_FALSE(screen.image_table[-handle].flags & IMAGE_SCREEN_PAGE);
     free_image(handle, 1);
     EXPECT_EQ(error(), 0u);
 }
@@ -348,12 +349,12 @@ TEST_F(screen_test, adopted_image_as_screen) {
 TEST_F(screen_test, another_screen_page_cannot_become_the_screen) {
     screen_mode(9);
     set_write_page(2);
-    const int32_t handle = -int32_t(page_table[2]);
+    const int32_t handle = -int32_t(screen.page_table[2]);
     set_write_page(0);
     screen_mode(handle);
     EXPECT_EQ(error(), 5u);
     EXPECT_EQ(page(0)->mode, 9);
-    EXPECT_EQ(page_table.size(), 3u);
+    EXPECT_EQ(screen.page_table.size(), 3u);
 }
 
 struct colour_case {
@@ -367,33 +368,33 @@ TEST_F(screen_test, colour_ranges_per_mode) {
     const uint32_t minus_one = 0xFFFFFFFFu;
     const colour_case cases[] = {
         // text: 16-31 blink; background stored AND 7; the border is ignored
-        {0, 16, 8, 3, 0, 16, 0, vga_palette[0]},
-        {0, 31, 15, 7, 0, 31, 7, vga_palette[0]},
-        {0, 32, 0, 1, 5, 7, 0, vga_palette[0]},
-        {0, 0, 16, 2, 5, 7, 0, vga_palette[0]},
-        {0, minus_one, 0, 1, 5, 7, 0, vga_palette[0]},
+        {0, 16, 8, 3, 0, 16, 0, screen_tables.vga_palette[0]},
+        {0, 31, 15, 7, 0, 31, 7, screen_tables.vga_palette[0]},
+        {0, 32, 0, 1, 5, 7, 0, screen_tables.vga_palette[0]},
+        {0, 0, 16, 2, 5, 7, 0, screen_tables.vga_palette[0]},
+        {0, minus_one, 0, 1, 5, 7, 0, screen_tables.vga_palette[0]},
         // mode 9: background re-points entry 0 into the 64 colours
         {9, 15, 63, 3, 0, 15, 0, 0xFFFFFFFFu},
-        {9, 7, 0, 1, 0, 7, 0, ega_palette[0]},
-        {9, 16, 0, 1, 5, 15, 0, ega_palette[0]},
-        {9, 1, 64, 3, 5, 15, 0, ega_palette[0]},
-        {9, 1, 1, 7, 5, 15, 0, ega_palette[0]},
+        {9, 7, 0, 1, 0, 7, 0, screen_tables.ega_palette[0]},
+        {9, 16, 0, 1, 5, 15, 0, screen_tables.ega_palette[0]},
+        {9, 1, 64, 3, 5, 15, 0, screen_tables.ega_palette[0]},
+        {9, 1, 1, 7, 5, 15, 0, screen_tables.ega_palette[0]},
         // mode 12: both stored
-        {12, 15, 15, 3, 0, 15, 15, vga_palette[0]},
-        {12, 16, 0, 1, 5, 15, 0, vga_palette[0]},
-        {12, 1, 2, 4, 5, 15, 0, vga_palette[0]},
-        {7, 15, 9, 3, 0, 15, 0, vga_palette[9]},
-        {8, 3, 16, 3, 5, 15, 0, vga_palette[0]},
-        {2, 1, 4, 3, 0, 1, 0, vga_palette[4]},
+        {12, 15, 15, 3, 0, 15, 15, screen_tables.vga_palette[0]},
+        {12, 16, 0, 1, 5, 15, 0, screen_tables.vga_palette[0]},
+        {12, 1, 2, 4, 5, 15, 0, screen_tables.vga_palette[0]},
+        {7, 15, 9, 3, 0, 15, 0, screen_tables.vga_palette[9]},
+        {8, 3, 16, 3, 5, 15, 0, screen_tables.vga_palette[0]},
+        {2, 1, 4, 3, 0, 1, 0, screen_tables.vga_palette[4]},
         {2, 2, 4, 3, 5, 1, 0, 0xFF000000u},
-        {1, 14, 0, 1, 0, 3, 0, vga_palette[14]},
-        {1, 16, 0, 1, 5, 3, 0, vga_palette[0]},
+        {1, 14, 0, 1, 0, 3, 0, screen_tables.vga_palette[14]},
+        {1, 16, 0, 1, 5, 3, 0, screen_tables.vga_palette[0]},
         {10, 3, 8, 3, 0, 3, 0, 0},
         {10, 4, 0, 1, 5, 3, 0, 0},
         {11, 1, 1, 3, 0, 1, 1, 0xFF000000u},
         {11, 0, 2, 3, 5, 1, 0, 0xFF000000u},
-        {13, 255, 255, 3, 0, 255, 255, vga_palette[0]},
-        {13, 256, 0, 1, 5, 15, 0, vga_palette[0]},
+        {13, 255, 255, 3, 0, 255, 255, screen_tables.vga_palette[0]},
+        {13, 256, 0, 1, 5, 15, 0, screen_tables.vga_palette[0]},
     };
     for (const colour_case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " colour " + std::to_string(c.fore) + "," +
@@ -407,11 +408,11 @@ TEST_F(screen_test, colour_ranges_per_mode) {
         }
         set_colour(c.fore, c.back, 1, c.mask);
         EXPECT_EQ(error(), c.error);
-        EXPECT_EQ(write_page->fore_colour, c.fore_after);
-        EXPECT_EQ(write_page->back_colour, c.back_after);
-        EXPECT_EQ(write_page->palette[0], c.palette_0_after);
+        EXPECT_EQ(screen.write_page->fore_colour, c.fore_after);
+        EXPECT_EQ(screen.write_page->back_colour, c.back_after);
+        EXPECT_EQ(screen.write_page->palette[0], c.palette_0_after);
         if (c.mode == 10) {
-            EXPECT_EQ(write_page->palette[4], c.error ? 0u : c.back);
+            EXPECT_EQ(screen.write_page->palette[4], c.error ? 0u : c.back);
         }
         clear_runtime_errors();
         if (handle != 0) free_image(handle, 1);
@@ -422,12 +423,12 @@ TEST_F(screen_test, colour_sets_of_mode_1) {
     int32_t handle = create_image(32, 32, 1, 1);
     set_write_page(handle);
     set_colour(0, 2, 0, 2);
-    EXPECT_EQ(write_page->palette[1], vga_palette[2]);
-    EXPECT_EQ(write_page->palette[3], vga_palette[6]);
+    EXPECT_EQ(screen.write_page->palette[1], screen_tables.vga_palette[2]);
+    EXPECT_EQ(screen.write_page->palette[3], screen_tables.vga_palette[6]);
     set_colour(0, 1, 0, 2);
-    EXPECT_EQ(write_page->palette[1], vga_palette[3]);
-    EXPECT_EQ(write_page->palette[2], vga_palette[5]);
-    EXPECT_EQ(write_page->palette[3], vga_palette[7]);
+    EXPECT_EQ(screen.write_page->palette[1], screen_tables.vga_palette[3]);
+    EXPECT_EQ(screen.write_page->palette[2], screen_tables.vga_palette[5]);
+    EXPECT_EQ(screen.write_page->palette[3], screen_tables.vga_palette[7]);
     free_image(handle, 1);
 }
 
@@ -488,7 +489,7 @@ TEST_F(screen_test, every_argument_error_raises_before_anything_changes) {
             page(0)->cursor_y = 3;
         }
         clear_runtime_errors();
-        screen_untouched = 1;
+        screen.screen_untouched = 1;
         const screen_snapshot before = screen_snapshot::take();
         c.call();
         EXPECT_EQ(error(), c.error);

@@ -2,6 +2,7 @@
 // control codes, on text pages and on graphics pages.
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
 
@@ -276,7 +277,7 @@ TEST_F(print_test, OtherLowCodesAreDrawnAsGlyphs) {
 
 TEST_F(print_test, ControlCodesAreDrawnWhileTheSwitchIsOn) {
     use_text_page();
-    control_codes_drawn = 1;
+    screen.control_codes_drawn = 1;
     const std::string codes = "\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F";
     print(codes);
     EXPECT_EQ(row_text(1).substr(0, codes.size()), codes);

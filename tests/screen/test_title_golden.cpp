@@ -6,6 +6,7 @@
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 #include "tests/support/runtime_fixture.h"
@@ -66,11 +67,11 @@ TEST_F(title_golden_test, TitleTextsGiveTheStoredPage) {
     set_screen_mode(9, 0, 0, 0, 0, 1);
     set_text_size(0, 80, 43, 0, 0, 3);
     ASSERT_EQ(error_state.pending_error.load(), 0u);
-    ASSERT_EQ(write_page->font, 8u);
+    ASSERT_EQ(screen.write_page->font, 8u);
     print_title_texts();
     ASSERT_EQ(error_state.pending_error.load(), 0u);
-    EXPECT_EQ(write_page->cursor_y, 24);
-    const image_record* page = write_page;
+    EXPECT_EQ(screen.write_page->cursor_y, 24);
+    const image_record* page = screen.write_page;
     const std::vector<uint8_t> actual(page->pixels, page->pixels + 640 * 350);
 
     const char* update = std::getenv("MICROMETRO_UPDATE_GOLDEN");

@@ -3,11 +3,12 @@
 #include "runtime/errors/errors.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 
 void text_page_test::TearDown() {
     clear_runtime_errors();
-    control_codes_drawn = 0;
+    screen.control_codes_drawn = 0;
     if (handle != 0) {
         set_write_page(noted_write_page);
         free_image(handle, 1);

@@ -4,6 +4,7 @@
 
 #include "runtime/core/rt_string.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/screen_state.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <string>
@@ -17,7 +18,7 @@ class text_page_test : public runtime_test {
     // A 640x350 mode-9 image with the 8x8 font (80x43, viewport 1-42) as the write page.
     void use_graphics_page();
 
-    static image_record* page() { return write_page; }
+    static image_record* page() { return screen.write_page; }
     // A runtime string holding the bytes of `text`.
     static rt_string* str(const std::string& text);
     static void print(const std::string& text, int end_line = 0);

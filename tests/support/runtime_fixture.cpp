@@ -3,16 +3,16 @@
 #include "platform/headless/headless.h"
 #include "runtime/core/error_record.h"
 #include "runtime/core/process_flags.h"
+#include "runtime/process/records.h"
 #include "runtime/process/startup.h"
 
-void ensure_runtime_state() {
-    static bool built = false;
-    if (built) return;
-    built = true;
+void fresh_runtime_state() {
     static char program_name[] = "micrometro_test";
     static char* argv[] = {program_name, nullptr};
+    reset_headless_platform();
+    reset_runtime_records();
     // Tests need no time base on a second boundary; skipping the wait saves up to a
-    // second per test program.
+    // second per test.
     launch.start_up_waits_for_second = false;
     build_runtime_state(1, argv);
 }

@@ -18,6 +18,7 @@
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
+#include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"
 #include "runtime/screen/text_output.h"
 
@@ -74,7 +75,8 @@ void echo_body() {
                 say("cursor hidden");
             } else if (c == '.') {
                 const char* path = std::getenv("E2E_DUMP");
-                const bool written = path != nullptr && write_page_png(display_page.load(), path);
+                const bool written =
+                    path != nullptr && write_page_png(screen.display_page.load(), path);
                 say(written ? "dumped" : "dump failed");
             } else if (c == '_') {
                 say("clock %d", ms_clock());

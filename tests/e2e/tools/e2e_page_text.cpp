@@ -13,6 +13,7 @@
 // that matches no glyph as '?'. Then "ink LEFT RIGHT TOP BOTTOM" (device pixels), "greys
 // N" (distinct grey levels on the sheet) and "coloured N" (pixels that are not grey).
 #include "runtime/screen/font.h"
+#include "runtime/screen/screen_tables.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
                 bool same = true;
                 for (int y = 0; y < 16 && same; ++y)
                     for (int x = 0; x < 8 && same; ++x)
-                        same = (font_8x16[c * 128 + y * 8 + x] != 0) ==
+                        same = (screen_tables.font_8x16[c * 128 + y * 8 + x] != 0) ==
                                page_ink((column - 1) * 8 + x, (row - 1) * 16 + y);
                 if (same) shown = c == 219 && !all_glyphs ? '#' : char(c);
             }
