@@ -7,6 +7,7 @@
 #include "drill/statements.h"
 #include "runtime/screen/screen_statements.h"
 
+#include <cmath>
 #include <string>
 
 // Statements and their numbers are kept in two columns, so the formatter is off here.
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr char ENTER = 13;
+
+int32_t measurement_hundredths() {
+    return int32_t(std::lround(double(drill.target_value) * 100));
+}
 
 void draw_reading_item_screen() {
     clear_screen(0, 0, 0);                                                      end_stmt(1200);
@@ -31,7 +36,7 @@ void draw_reading_item_screen() {
         locate_cursor(round_to_int(drill.prompt_row + 5), 18, 0, 0, 0, 3);     end_stmt(1209);
         print("SCRIVI UNA MISURA DA 0,00 A 24,99");                             end_stmt(1210);
     }
-    const int32_t target = drill.target_hundredths + 100 * round_to_int(drill.setting_mm);
+    const int32_t target = measurement_hundredths();
     draw_micrometer_at(target);
     // Guided: the first readings show the measurement's parts, and the very first the sum
     // of the value typed so far.
@@ -61,10 +66,7 @@ bool confirmed() {
 void run_reading_item() {
     drill.typed = typed_reading{};
     drill.typed_refused = false;
-    // The micrometer shows the measurement: its whole millimetres are setting_mm.
-    const float measurement_mm = drill.setting_mm;
     for (;;) {
-        drill.setting_mm = measurement_mm;                                      end_stmt(1230);
         draw_reading_item_screen();
         wait_key(drill.key);                                                    end_stmt(1231);
         const char key = drill.key->length > 0 ? char(drill.key->data[0]) : 0;
@@ -79,7 +81,7 @@ void run_reading_item() {
         }
         if (type_reading_key(drill.typed, key)) drill.typed_refused = false;
     }
-    // The measurement's setting stays for the verdict (a reading changes no setting).
-    drill.setting_mm = measurement_mm;                                          end_stmt(1236);
+    // The setting fields hold the measurement drawn, its whole millimetres as ever.
+    drill.setting_mm = float(measurement_hundredths() / 100);                  end_stmt(1236);
     drill.setting_hundredths = 0;                                               end_stmt(1237);
 }
