@@ -50,7 +50,7 @@ bool row_shows(int row, const std::string& text) {
     return screen_row(row).find(text) != std::string::npos;
 }
 
-class drill_teaching_test : public ::testing::Test {
+class drill_help_levels_test : public ::testing::Test {
   protected:
     void start(const std::map<std::string, std::string>& options) {
         launch.option_values = options;
@@ -72,7 +72,7 @@ struct explanation_case {
     std::vector<std::string> differences;
 };
 
-TEST_F(drill_teaching_test, ExplanationAfterEveryWrongReadingAndTSwitchesThePicture) {
+TEST_F(drill_help_levels_test, ExplanationAfterEveryWrongReadingAndTSwitchesThePicture) {
     start({{"--aiuto", "spiegazioni"}});
     const std::vector<explanation_case> cases = {
         {12,
@@ -159,7 +159,7 @@ TEST_F(drill_teaching_test, ExplanationAfterEveryWrongReadingAndTSwitchesThePict
     EXPECT_EQ(drill.wrong_count, 4);
 }
 
-TEST_F(drill_teaching_test, NoHelpLevelGoesStraightOn) {
+TEST_F(drill_help_levels_test, NoHelpLevelGoesStraightOn) {
     start({});
     set_measurement(12, 84);
     type_ahead("CSx");
@@ -167,7 +167,7 @@ TEST_F(drill_teaching_test, NoHelpLevelGoesStraightOn) {
     EXPECT_EQ(compare_with_reading_screen(12, 0).picked_out.size(), 0u);
 }
 
-TEST_F(drill_teaching_test, GuidedReadingsFade) {
+TEST_F(drill_help_levels_test, GuidedReadingsFade) {
     start({{"--aiuto", "guidato"}});
     for (int reading = 1; reading <= 7; ++reading) {
         SCOPED_TRACE("reading " + std::to_string(reading));
@@ -191,7 +191,7 @@ TEST_F(drill_teaching_test, GuidedReadingsFade) {
     }
 }
 
-TEST_F(drill_teaching_test, ReadingItemTypedConfirmedAndExplained) {
+TEST_F(drill_help_levels_test, ReadingItemTypedConfirmedAndExplained) {
     start({{"--compito", "leggere"}, {"--aiuto", "spiegazioni"}});
     set_measurement(12, 84);
     type_keys("x"); // a key a reading item ignores: the screen is drawn again
@@ -239,7 +239,7 @@ TEST_F(drill_teaching_test, ReadingItemTypedConfirmedAndExplained) {
     EXPECT_TRUE(row_shows(1, "MISURA N\xF8: 3 "));
 }
 
-TEST_F(drill_teaching_test, GuidedReadingItemShowsTheSumOfWhatWasTyped) {
+TEST_F(drill_help_levels_test, GuidedReadingItemShowsTheSumOfWhatWasTyped) {
     start({{"--compito", "leggere"}, {"--aiuto", "guidato"}});
     set_measurement(3, 61);
     type_keys("x");
@@ -252,7 +252,7 @@ TEST_F(drill_teaching_test, GuidedReadingItemShowsTheSumOfWhatWasTyped) {
               std::string(17, ' ') + "LA TUA LETTURA: 3 mm + 0,50 mm + 0,10 mm = 3,60 mm");
 }
 
-TEST_F(drill_teaching_test, MixedNeverFourOfAKindInARow) {
+TEST_F(drill_help_levels_test, MixedNeverFourOfAKindInARow) {
     start({{"--compito", "misto"}});
     std::vector<bool> kinds;
     for (int exercise = 0; exercise < 3; ++exercise) {
