@@ -30,6 +30,9 @@ void print_parts_sum(int32_t row, int32_t column, const char* label, int32_t hun
 void pick_out_parts(int32_t hundredths);
 // The micrometer drawn at `hundredths` (the setting fields are changed to it).
 void draw_micrometer_at(int32_t hundredths);
+// The explanation screen of a wrong answer, with the right measurement's picture or the
+// student's (answer_shown).
+void draw_explanation(int32_t target, int32_t answer, bool reading, bool answer_shown);
 // After a wrong verdict: the explanation screen until a key other than T.
 void show_explanation(int32_t target, int32_t answer, bool reading);
 // A reading item: the micrometer at the measurement, the student types the value read;

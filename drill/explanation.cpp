@@ -136,8 +136,6 @@ void draw_micrometer_at(int32_t hundredths) {
     draw_micrometer();                                                          end_stmt(1354);
 }
 
-namespace {
-
 void draw_explanation(int32_t target, int32_t answer, bool reading, bool answer_shown) {
     clear_screen(0, 0, 0);                                                      end_stmt(1100);
     print_parts_sum(RIGHT_SUM_ROW, 1, "LA MISURA GIUSTA:  ", target);
@@ -162,8 +160,6 @@ void draw_explanation(int32_t target, int32_t answer, bool reading, bool answer_
     draw_micrometer_at(shown);
     pick_out_parts(shown);
 }
-
-} // namespace
 
 void show_explanation(int32_t target, int32_t answer, bool reading) {
     // The drawing works from the setting fields: they are given back afterwards.

@@ -199,6 +199,9 @@ void apply_command_line() {
         launch.program_options, platform_arguments(launch.program_argc, launch.program_argv),
         [](const char* name) { return platform_environment_variable(name); });
     launch.option_values = choice.values;
+    for (const std::string& warning : choice.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    std::fflush(stderr);
     if (choice.action != command_line_action::run) {
         std::string text;
         if (choice.action == command_line_action::version) {
@@ -212,9 +215,6 @@ void apply_command_line() {
         std::fflush(stdout);
         platform_exit_process(0);
     }
-    for (const std::string& warning : choice.warnings)
-        std::fprintf(stderr, "%s\n", warning.c_str());
-    std::fflush(stderr);
 }
 
 std::string command_option_value(const command_option& option) {
