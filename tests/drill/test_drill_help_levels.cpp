@@ -278,3 +278,30 @@ TEST_F(drill_help_levels_test, MixedNeverFourOfAKindInARow) {
 }
 
 } // namespace
+
+namespace {
+
+// In a mixed exercise each explanation shows its own item's parts, whatever came before.
+TEST_F(drill_help_levels_test, MixedExerciseExplainsBothKinds) {
+    start({{"--compito", "misto"}, {"--aiuto", "spiegazioni"}});
+    int settings = 0;
+    for (int reading = 1; reading <= 10 && settings < 2; ++reading) {
+        SCOPED_TRACE("reading " + std::to_string(reading));
+        set_measurement(1, 50);
+        if (drill.reading_item) {
+            type_ahead("1,25\rS");
+            type_keys("x");
+            EXPECT_EQ(screen_row(2), "LA MISURA GIUSTA:  1 mm + 0,50 mm + 0,00 mm = 1,50 mm");
+            EXPECT_EQ(screen_row(4), "LA TUA RISPOSTA:   1 mm + 0,00 mm + 0,25 mm = 1,25 mm");
+        } else {
+            ++settings;
+            type_ahead("CS");
+            type_keys("x");
+            EXPECT_EQ(screen_row(2), "LA MISURA GIUSTA:  1 mm + 0,50 mm + 0,00 mm = 1,50 mm");
+            EXPECT_EQ(screen_row(4), "LA TUA RISPOSTA:   1 mm + 0,00 mm + 0,00 mm = 1,00 mm");
+        }
+        type_keys("\r");
+    }
+}
+
+} // namespace
