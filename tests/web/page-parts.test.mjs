@@ -22,10 +22,10 @@ test('the layout: the screen first, the panel beside it only when that costs not
     [[1024, 600], {}, 'beside', 'off', 1],
     [[1366, 657], { fill: true }, 'collapsed', 'off', 657 / 350],
     [[1024, 600], { fill: true }, 'collapsed', 'off', 1024 / 640],
-    [[1600, 1000], { pixelRatio: 2 }, 'beside', 'off', 2.5], // whole device pixels: 5 per frame pixel
+    [[1600, 1000], { pixelRatio: 2 }, 'collapsed', 'off', 2.5], // 5 whole device pixels a frame pixel
     [[390, 844], { keypad: keys }, 'collapsed', 'below', 390 / 640],
     [[844, 390], { keypad: keys }, 'collapsed', 'beside', 1],
-    [[844, 390], { keypad: keys, fill: true }, 'collapsed', 'beside', 390 / 350],
+    [[844, 390], { keypad: keys, fill: true }, 'collapsed', 'beside', (844 - 166) / 640],
     [[390, 844], { keypad: keys, pixelRatio: 3 }, 'collapsed', 'below', 1170 / 640 / 3],
     [[1600, 1000], { forcedScale: 1 }, 'beside', 'off', 1],
   ];

@@ -4,13 +4,15 @@
 // wherever the screen is larger.
 
 // CSS pixels per frame pixel for a frame shown in an area. Whole device pixels per frame
-// pixel keep every pixel crisp; where not even one whole factor fits (a phone), or when
-// the user asked to fill the screen, the largest exact fit (nearest-neighbour scaling).
+// pixel keep every pixel crisp; where not even one whole factor fits, or only 1 on a
+// dense screen (a phone: its device pixels are too small to read at 1), or when the user
+// asked to fill the screen, the largest exact fit (nearest-neighbour scaling).
 export function screenScale(frameWidth, frameHeight, areaWidth, areaHeight, pixelRatio, fill) {
   const exact = Math.min((areaWidth * pixelRatio) / frameWidth, (areaHeight * pixelRatio) / frameHeight);
   if (!(exact > 0)) return 0; // no room at all
   const whole = Math.floor(exact);
-  return (fill || whole < 1 ? exact : whole) / pixelRatio;
+  const tooSmall = whole < 1 || (whole < 2 && pixelRatio >= 2);
+  return (fill || tooSmall ? exact : whole) / pixelRatio;
 }
 
 // The arrangement of a window `width` x `height` (CSS pixels):
