@@ -87,7 +87,11 @@ export function createKeypad(container, send) {
     button.addEventListener('pointerdown', (event) => {
       if (event.button !== 0) return;
       event.preventDefault();
-      button.setPointerCapture?.(event.pointerId);
+      try {
+        button.setPointerCapture(event.pointerId);
+      } catch {
+        // A pointer the browser no longer tracks: the release still comes to the button.
+      }
       button.classList.add('held');
       repeater.press();
     });

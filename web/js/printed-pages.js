@@ -51,7 +51,9 @@ function button(label, onClick) {
 
 // One page of the list.
 //   student, when (Date), stem (file name without extension), path (the kept copy in the
-//   site's storage, once known), url (its picture), pixels() -> { rgba, width, height }
+//   site's storage, once known), png (its picture, a Blob; for a page of an earlier visit
+//   read from the storage when wanted), url (the picture's address once there is one),
+//   pixels() -> { rgba, width, height }, text() -> the page's text
 function createEntry({ student, when, stem, path = null, png = null, pixels = null }) {
   let picture = pixels ? Promise.resolve(pixels) : null;
   let text = null;
@@ -60,16 +62,25 @@ function createEntry({ student, when, stem, path = null, png = null, pixels = nu
     when,
     stem,
     path,
+    png,
     url: png ? URL.createObjectURL(png) : null,
     item: null,
     sheet: null,
     pixels() {
-      picture ??= pixelsOf(png);
+      picture ??= pixelsOf(entry.png);
       return picture;
     },
     text() {
       text ??= entry.pixels().then(({ rgba, width, height }) => printedPageText(rgba, width, height));
       return text;
+    },
+    // The picture is here: every image of the entry shows it.
+    setPng(blob) {
+      if (!blob || entry.png) return;
+      entry.png = blob;
+      entry.url = URL.createObjectURL(blob);
+      entry.item?.querySelector('.preview')?.setAttribute('src', entry.url);
+      entry.sheet?.querySelector('img')?.setAttribute('src', entry.url);
     },
   };
   return entry;
@@ -212,8 +223,12 @@ export function createPrintedPages({
     const actions = document.createElement('div');
     actions.className = 'page-actions';
     actions.append(
-      button('Stampa', () => print(entry.sheet ?? makeSheet(entry))),
+      button('Stampa', async () => {
+        await loadPictures([entry]);
+        print(entry.sheet ?? makeSheet(entry));
+      }),
       button('Salva PDF', async () => {
+        await loadPictures([entry]);
         const { rgba, width, height } = await entry.pixels();
         const text = await entry.text();
         const title = `Micrometro - ${entry.student}`;
@@ -233,6 +248,7 @@ export function createPrintedPages({
     const items = [];
     for (let i = shown; i < end; ++i) items.push(entries[i].item ?? makeItem(entries[i]));
     list.append(...items);
+    loadPictures(entries.slice(shown, end)).catch(() => {});
     shown = end;
     refresh();
   }
@@ -252,14 +268,11 @@ export function createPrintedPages({
     const student = studentOfTitle(title);
     const when = new Date();
     const entry = createEntry({ student, when, stem: keptStem(when, student), pixels });
-    const png = await pngOf(pixels.rgba, width, height);
-    entry.url = URL.createObjectURL(png);
     addNewest(entry);
-    entry.item.querySelector('.preview').src = entry.url;
-    entry.sheet.querySelector('img').src = entry.url;
     const path = awaitingPath.shift();
     if (path) keptPath(entry, path);
     else awaitingPage.push(entry);
+    entry.setPng(await pngOf(pixels.rgba, width, height));
   }
 
   function keptPath(entry, path) {
@@ -279,24 +292,27 @@ export function createPrintedPages({
     else awaitingPath.push(path);
   }
 
-  // The pages kept on earlier visits: [{ path, name, blob }], in any order. Only the
-  // latest are listed at once; the print view gets them all (their pictures are the
-  // stored files themselves, their texts are read in the background).
+  // Reads the pictures of entries that have none yet from the storage, in one go.
+  async function loadPictures(wanted) {
+    const missing = wanted.filter((entry) => !entry.png && entry.path);
+    if (missing.length === 0 || !storage) return;
+    const blobs = await storage.fileBlobs(missing.map((entry) => entry.path));
+    missing.forEach((entry, i) => entry.setPng(blobs[i]));
+  }
+
+  // The pages kept on earlier visits: [{ path, name }], newest first. Only the latest are
+  // listed, and only their pictures read, at once; the print view gets them all, their
+  // pictures read in the background a few at a time, then their texts.
   function addStoredPages(files) {
-    const older = [];
-    for (const file of files) {
+    const older = files.map((file) => {
       const kept = parseKeptName(file.name);
-      older.push(
-        createEntry({
-          student: kept?.student ?? file.name.replace(/\.png$/, ''),
-          when: kept?.when ?? new Date(0),
-          stem: file.name.replace(/\.png$/, ''),
-          path: file.path,
-          png: file.blob,
-        }),
-      );
-    }
-    older.sort((a, b) => b.when - a.when || (a.stem < b.stem ? 1 : -1));
+      return createEntry({
+        student: kept?.student ?? file.name.replace(/\.png$/, ''),
+        when: kept?.when ?? new Date(0),
+        stem: file.name.replace(/\.png$/, ''),
+        path: file.path,
+      });
+    });
     entries.push(...older);
     const sheets = document.createDocumentFragment();
     for (const entry of older) {
@@ -306,18 +322,25 @@ export function createPrintedPages({
       text.className = 'sheet-text';
       const picture = document.createElement('img');
       picture.alt = entry.student;
-      picture.src = entry.url;
       sheet.append(text, picture);
       entry.sheet = sheet;
       sheets.append(sheet);
     }
     printView.append(sheets);
     showMore(Math.max(0, PAGES_SHOWN_AT_ONCE - shown));
-    // Their texts, newest first, once the page has settled.
-    setTimeout(() => {
+    performance.mark('printed-pages-listed');
+    const background = async () => {
+      for (let at = 0; at < older.length; at += PAGES_SHOWN_AT_ONCE) {
+        await loadPictures(older.slice(at, at + PAGES_SHOWN_AT_ONCE));
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
       textQueue.push(...older);
       readTexts();
-    }, 2000);
+    };
+    loadPictures(older.slice(0, PAGES_SHOWN_AT_ONCE))
+      .then(() => new Promise((resolve) => setTimeout(resolve, 1000)))
+      .then(background)
+      .catch((error) => console.warn(`Pagine non lette: ${error?.message ?? error}`));
   }
 
   window.addEventListener('afterprint', tidy);

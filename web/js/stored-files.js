@@ -157,6 +157,11 @@ export function openStoredFiles({
     await done(transaction);
   }
 
+  async function hasRecords(file) {
+    const db = await ready;
+    return (await request(db.transaction(RECORDS).objectStore(RECORDS).index('file').count(file))) > 0;
+  }
+
   // The text of a file of records (header and rows), or null when it has no rows.
   async function recordsText(file) {
     const db = await ready;
@@ -167,13 +172,24 @@ export function openStoredFiles({
     return (header ?? '') + rows.map((row) => row.text).join('');
   }
 
-  // The stored files under `folder`: [{ path, name, blob }].
+  // The names of the stored files under `folder`, newest first (a kept page's name begins
+  // with its date and time): [{ path, name }]. Only the names are read: the files
+  // themselves come with fileBlobs, when they are wanted.
   async function filesIn(folder) {
     const db = await ready;
-    const store = db.transaction(FILES).objectStore(FILES);
     const range = IDBKeyRange.bound(`${folder}/`, `${folder}/\uffff`);
-    const all = await request(store.getAll(range));
-    return all.map((file) => ({ path: file.path, name: file.path.slice(folder.length + 1), blob: file.bytes }));
+    const paths = await request(db.transaction(FILES).objectStore(FILES).getAllKeys(range));
+    return paths
+      .sort((a, b) => (a < b ? 1 : a > b ? -1 : 0))
+      .map((path) => ({ path, name: path.slice(folder.length + 1) }));
+  }
+
+  // The stored files at `paths`, in one transaction: Blobs (undefined for a file gone).
+  async function fileBlobs(paths) {
+    const db = await ready;
+    const store = db.transaction(FILES).objectStore(FILES);
+    const files = await Promise.all(paths.map((path) => request(store.get(path))));
+    return files.map((file) => file?.bytes);
   }
 
   return {
@@ -181,7 +197,9 @@ export function openStoredFiles({
     writeFile,
     removeFile,
     recordsText,
+    hasRecords,
     filesIn,
+    fileBlobs,
     ready,
     filesHandedOver: () => handedOver,
     // From now on files are also kept synchronously: the page is being left.
@@ -233,9 +251,8 @@ export function connectStoredFiles(bridge, { printedPages, resultsButton, factor
     if (text !== null) saveFile(new Blob([text], { type: 'text/csv;charset=utf-8' }), 'risultati.csv');
   });
   const earlier = (async () => {
-    const files = await stored.filesIn(PAGES_FOLDER);
-    printedPages.addStoredPages(files);
-    if ((await stored.recordsText(RESULTS_FILE)) !== null) show();
+    printedPages.addStoredPages(await stored.filesIn(PAGES_FOLDER));
+    if (await stored.hasRecords(RESULTS_FILE)) show();
   })();
   earlier.catch((error) => console.warn(`Archivio del browser: ${error?.message ?? error}`));
   return { stored, earlier };
