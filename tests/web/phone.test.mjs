@@ -41,6 +41,9 @@ describe('the page on a phone', { timeout: 900_000 }, () => {
     // Every key event the page hands to the program, as it hands it.
     await page.evaluate(() => {
       const program = window.micrometroProgram;
+      // The program's export puts its own function in place at its first call (an event
+      // of no key, which the program drops): the one to wrap is that one.
+      program._web_key_event(0, 0, 0, 0, 0);
       const give = program._web_key_event;
       window.keysGiven = [];
       program._web_key_event = (...event) => {

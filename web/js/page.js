@@ -70,6 +70,11 @@ export function createPage(doc = document, { search = location.search } = {}) {
     physical: screen.physicalKey,
     onKeyEvent: screen.onKeyEvent,
   });
+  // A touch leaves no mouse press after it here (that would put the focus back on the
+  // canvas), and its end offers the text field while the program waits for text.
+  byId('screen').addEventListener('pointerdown', (event) => {
+    if (event.pointerType !== 'mouse' && textEntry.isWanted()) event.preventDefault();
+  });
   byId('screen').addEventListener('pointerup', (event) => {
     if (event.pointerType === 'mouse' || !textEntry.offer()) screen.focus();
   });
