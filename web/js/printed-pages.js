@@ -268,11 +268,12 @@ export function createPrintedPages({
     const student = studentOfTitle(title);
     const when = new Date();
     const entry = createEntry({ student, when, stem: keptStem(when, student), pixels });
-    addNewest(entry);
+    // Paired with its kept copy at once, listed once its picture is made.
     const path = awaitingPath.shift();
     if (path) keptPath(entry, path);
     else awaitingPage.push(entry);
     entry.setPng(await pngOf(pixels.rgba, width, height));
+    addNewest(entry);
   }
 
   function keptPath(entry, path) {
