@@ -95,7 +95,6 @@ struct drill_state {
     float mark_angle = 0;
     float answer_value = 0;
     float list_rows = 0;
-
 };
 
 extern drill_state drill;

@@ -14,7 +14,7 @@ struct printer_record {
     std::atomic<int32_t> printer_page_pending{0}; // the page holds output not yet sent
     std::atomic<int32_t> printer_flush_active{0}; // the display thread checks the idle flush
     std::atomic<double> last_printer_output{0.0}; // seconds since midnight
-    std::atomic<int32_t> send_requested{0}; // the next idle check sends without waiting
+    std::atomic<int32_t> send_requested{0};       // the next idle check sends without waiting
     int32_t printer_column = 1;
     int32_t printer_width = 80;
     int32_t printer_list_active = 0; // a printer print statement is running
