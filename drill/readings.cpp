@@ -152,7 +152,8 @@ bool give_verdict() {
 }
 
 // The kind of the next item: a mixed exercise draws it (after the measurement, so the
-// measurements are drawn as ever), never a fourth of a kind in a row.
+// measurements are drawn as ever), never a fourth of a kind in a row (counted over the
+// whole run, so also not across the start of the next exercise).
 void choose_item_kind() {
     if (drill.exercise != exercise_kind::mixed) {
         drill.reading_item = drill.exercise == exercise_kind::reading;
@@ -178,7 +179,6 @@ void run_readings() {
     // Each exercise's statistics page counts its own rows.
     drill.list_rows = 0;                                                        end_stmt(795);
     start_played_readings();
-    drill.items_of_a_kind = 0;
 
     float last_reading = float(drill.reading_count);
     for (drill.reading_number = 1; drill.reading_number <= last_reading;

@@ -305,3 +305,47 @@ TEST_F(drill_help_levels_test, MixedExerciseExplainsBothKinds) {
 }
 
 } // namespace
+
+namespace {
+
+struct whole_screen {
+    std::vector<uint8_t> pixels;
+    int cursor_row = 0, cursor_column = 0;
+    uint32_t fore_colour = 0;
+    bool operator==(const whole_screen&) const = default;
+};
+
+whole_screen screen_now() {
+    const image_record& page = *write_page;
+    return {std::vector<uint8_t>(page.pixels, page.pixels + size_t(page.width) * page.height),
+            page.cursor_y, page.cursor_x, page.fore_colour};
+}
+
+// F1 then "N" gives the new screens back as they were, and their waits go on.
+TEST_F(drill_help_levels_test, ExitQuestionAnsweredNoGivesTheNewScreensBack) {
+    start({{"--compito", "leggere"}, {"--aiuto", "guidato"}});
+    set_measurement(12, 84);
+    type_keys("12,3");
+    for (const char* where : {"reading item", "explanation", "student's picture"}) {
+        SCOPED_TRACE(where);
+        const whole_screen before = screen_now();
+        press_special(platform_key::f1);
+        ASSERT_EQ(screen_row(4), "                       Vuoi VERAMENTE uscire? ([S/N]");
+        type_keys("n");
+        EXPECT_TRUE(screen_now() == before);
+        if (std::string(where) == "reading item") {
+            type_keys("4"); // the typing goes on where it was
+            EXPECT_EQ(screen_row(10), std::string(17, ' ') + "LA TUA LETTURA: 12,34_");
+            type_ahead("\rS");
+            type_keys("x");
+            EXPECT_EQ(screen_row(17), "MICROMETRO: MISURA GIUSTA");
+        } else if (std::string(where) == "explanation") {
+            type_keys("t");
+            EXPECT_EQ(screen_row(17), "MICROMETRO: LA TUA LETTURA");
+        }
+    }
+    type_keys("x");
+    EXPECT_TRUE(row_shows(1, "MISURA N\xF8: 2 "));
+}
+
+} // namespace
