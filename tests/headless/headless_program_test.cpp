@@ -316,9 +316,12 @@ int picked_out_pixels(const png_pixels& frame) {
 // The defaults given by name are the drill as it always was: the title as the reference,
 // nothing picked out, no explanation, the report without an added line.
 TEST(headless_program, DefaultHelpAndExerciseGivenByNameChangeNothing) {
+    const fs::path data = fs::temp_directory_path() / "micrometro-defaults-data";
+    fs::remove_all(data);
     run_options options;
-    options.arguments = {"--aiuto", "nessuno", "--compito=impostare"};
+    options.arguments = {"--aiuto", "nessuno", "--compito=impostare", "--data-dir", data.string()};
     const run_result run = run_program(exercise_script(), "defaults", options);
+    fs::remove_all(data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     const png_pixels expected_title = read_png(fs::path(TEST_DATA_DIR) / "title_mode9.png");
