@@ -188,6 +188,15 @@ describe('the page in a class, on a 1366x768 laptop', { timeout: 900_000 }, () =
     });
     await settledScreen(page, (s) => /NOME ALUNNO:$/m.test(s));
     assert.equal(await asksBeforeLeaving(page), true, 'the exercise has begun');
+    // A reload now asks first; staying keeps the exercise.
+    const asked = new Promise((resolve) => {
+      page.once('dialog', async (dialog) => {
+        await dialog.dismiss();
+        resolve(dialog.type());
+      });
+    });
+    await page.evaluate(() => setTimeout(() => location.reload()));
+    assert.equal(await asked, 'beforeunload');
     for (const key of ['r', 'o', 'Control+l', 'Control+c', 'Escape', 's']) await page.keyboard.press(key);
     await page.keyboard.press('Tab'); // the browser's: the focus goes to the page's buttons
     assert.notEqual(await focusedId(page), 'screen');
