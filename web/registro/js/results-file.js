@@ -145,11 +145,11 @@ function parseLines(text, delimiter) {
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-// Reads `blob` (a File) as the results file number `fileIndex`. Calls onProgress(done,
-// total) in bytes after each piece, and `pause()` between pieces so that the page can
-// draw and answer meanwhile. Returns { readings, lines, problems: [{ line, text }],
+// Reads `blob` (a File) as the results file number `fileIndex`, `sliceBytes` at a time
+// (text-pieces.js). Calls onProgress(done, total) in bytes after each piece, and
+// `pause()` between pieces so that the page can draw and answer meanwhile. Returns { readings, lines, problems: [{ line, text }],
 // problemCount, encoding, columns: 'estese' | 'base', failure: text | null }.
-export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = nextTask } = {}) {
+export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = nextTask, sliceBytes } = {}) {
   const result = { readings: [], lines: 0, problems: [], problemCount: 0, encoding: 'utf-8', columns: 'base', failure: null };
   const problem = (line, text) => {
     result.problemCount += 1;
@@ -158,7 +158,7 @@ export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => 
   let header = null;
   let read = null;
   let line = 0;
-  for await (const piece of linePieces(blob)) {
+  for await (const piece of linePieces(blob, { sliceBytes })) {
     result.encoding = piece.encoding;
     let text = piece.text;
     if (text.includes('\0')) {
