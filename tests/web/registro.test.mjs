@@ -262,6 +262,7 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
     files['pc3/Micrometro/risultati_2.csv'] = newer;
     // Something else in the folder, which a folder pick passes over.
     writeFileSync(path.join(classFolder, 'pc3', 'leggimi.txt.bak'), 'appunti');
+    folderFiles = Object.keys(files).sort((a, b) => a.localeCompare(b, 'it', { numeric: true }));
   });
 
   after(async () => {
@@ -270,8 +271,9 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
     rmSync(work, { recursive: true, force: true });
   });
 
-  // The files in the order the page reads a folder pick (by path).
-  const folderOrder = () => Object.keys(files).sort((a, b) => a.localeCompare(b, 'it', { numeric: true }));
+  // The folder's files in the order the page reads a folder pick (by path).
+  let folderFiles = [];
+  const folderOrder = () => folderFiles;
 
   test('opened from disk: a whole folder, then a browser download dropped on the page', async () => {
     page = await browser.context.newPage();
@@ -477,7 +479,14 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
       writeFileSync(file, pdf);
       return execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
     };
+    // The print dialog (which a headless browser keeps open) stood in for: the buttons
+    // fill the print view and ask for printing once.
+    await page.evaluate(() => {
+      window.printCalls = 0;
+      window.print = () => (window.printCalls += 1);
+    });
     await page.click('#print-class');
+    assert.equal(await page.evaluate(() => window.printCalls), 1);
     const classPdf = await page.pdf({ format: 'A4', preferCSSPageSize: true });
     assert.equal(pdfPageCount(classPdf), 1);
     const classText = await text(classPdf);
@@ -487,8 +496,27 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
     }
     const pictures = await page.$$eval('#print-view img', (images) => images.map((i) => i.src.slice(0, 22)));
     assert.deepEqual(pictures, ['data:image/png;base64,', 'data:image/png;base64,']);
+    // The charts drawn into the pictures: bars in the charts' ink, not an empty canvas.
+    const inked = await page.$$eval('#print-view img', (images) =>
+      Promise.all(
+        images.map(async (image) => {
+          await image.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = image.naturalWidth;
+          canvas.height = image.naturalHeight;
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          let ink = 0;
+          for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 200 && data[i] < 60 && data[i + 2] > 100) ink += 1;
+          return ink;
+        }),
+      ),
+    );
+    assert.ok(inked.every((n) => n > 1000), `bars drawn: ${inked}`);
 
     await page.click('#print-all');
+    assert.equal(await page.evaluate(() => window.printCalls), 2);
     const allPdf = await page.pdf({ format: 'A4', preferCSSPageSize: true });
     assert.equal(pdfPageCount(allPdf), 1 + expected.length);
   });
@@ -515,8 +543,11 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
     const out = createWriteStream(big);
     out.write(`${BOM}${HEADER}\r\n`);
     let rows = 0;
+    // Exercises of 50 readings, each at a second of its own, of 200 students.
+    const clock = (e) => [Math.floor(e / 3600), Math.floor(e / 60) % 60, e % 60].map((n) => String(n).padStart(2, '0')).join(':');
     for (let bytes = 0; bytes < 50 * 1024 * 1024; ++rows) {
-      const line = `2026-10-${String(1 + (rows % 28)).padStart(2, '0')};10:00:00;ALUNNO ${rows % 200};${Math.floor(rows / 2000) + 1};50;${(rows % 50) + 1};12,34;12,${rows % 3 ? '34' : '84'};${rows % 3 ? 'ESATTA' : 'ERRATA'}\r\n`;
+      const e = Math.floor(rows / 50);
+      const line = `2026-10-${String(1 + (e % 28)).padStart(2, '0')};${clock(e)};ALUNNO ${e % 200};${e + 1};50;${(rows % 50) + 1};12,34;12,${rows % 3 ? '34' : '84'};${rows % 3 ? 'ESATTA' : 'ERRATA'}\r\n`;
       bytes += line.length;
       if (!out.write(line)) await new Promise((resolve) => out.once('drain', resolve));
     }

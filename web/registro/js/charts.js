@@ -11,8 +11,9 @@ const PRINT_FONT = '13px system-ui, sans-serif';
 function options({ labels, kind, unit, max }, width, height, font) {
   const at = (i) => labels[i] ?? '';
   // As many labels as fit under the chart: every n-th of them.
+  const characterWidth = 0.55 * parseInt(font, 10);
   const longest = Math.max(0, ...labels.map((l) => l.length));
-  const every = Math.max(1, Math.ceil((labels.length * (longest * 10 + 24)) / width));
+  const every = Math.max(1, Math.ceil((labels.length * (longest * characterWidth + 16)) / (width - 72)));
   return {
     width,
     height,
@@ -92,6 +93,8 @@ export function chartPicture(chart, width, height) {
   box.style.cssText = 'position:fixed;left:-10000px;top:0';
   document.body.append(box);
   const plot = new uPlot(options(chart, width, height, PRINT_FONT), plotData(chart), box);
+  // uPlot draws on the next microtask; the picture is wanted now (printing cannot wait).
+  plot.batch(() => {});
   const picture = plot.ctx.canvas.toDataURL('image/png');
   plot.destroy();
   box.remove();

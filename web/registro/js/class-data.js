@@ -3,30 +3,39 @@
 import { ERROR_KINDS } from './reading-parts.js';
 
 // One reading is the same wherever it was read: same date, time, student, exercise and
-// reading number.
-const readingId = (r) => `${r.date} ${r.time}\u0000${r.key}\u0000${r.exercise}\u0000${r.reading}`;
+// reading number. Readings come exercise by exercise, so the exercise's key is made once
+// for each run of readings that share it.
 const exerciseId = (r) => `${r.date} ${r.time}\u0000${r.key}\u0000${r.exercise}`;
+const sameExercise = (a, b) =>
+  a !== null && a.date === b.date && a.time === b.time && a.key === b.key && a.exercise === b.exercise;
 
 // Every reading read so far, each once.
 export function createReadingStore() {
-  const ids = new Set();
+  const exercises = new Map(); // exercise key -> Set of reading numbers
   const readings = [];
   return {
     readings,
     // Adds a file's readings; returns how many were new and how many had been read before.
     add(fileReadings) {
       let added = 0;
+      let previous = null;
+      let numbers = null;
       for (const r of fileReadings) {
-        const id = readingId(r);
-        if (ids.has(id)) continue;
-        ids.add(id);
+        if (!sameExercise(previous, r)) {
+          const id = exerciseId(r);
+          numbers = exercises.get(id);
+          if (!numbers) exercises.set(id, (numbers = new Set()));
+        }
+        previous = r;
+        if (numbers.has(r.reading)) continue;
+        numbers.add(r.reading);
         readings.push(r);
         added += 1;
       }
       return { added, duplicates: fileReadings.length - added };
     },
     clear() {
-      ids.clear();
+      exercises.clear();
       readings.length = 0;
     },
   };
@@ -51,21 +60,27 @@ function shownName(counts) {
 export function studentsOf(readings, { from = '', to = '' } = {}) {
   const students = new Map();
   const exercises = new Map();
+  let previous = null;
+  let student = null;
+  let exercise = null;
   for (const r of readings) {
     if ((from && r.date < from) || (to && r.date > to)) continue;
-    let student = students.get(r.key);
-    if (!student) {
-      student = { key: r.key, name: '', names: new Map(), exercises: [] };
-      students.set(r.key, student);
+    if (!sameExercise(previous, r)) {
+      student = students.get(r.key);
+      if (!student) {
+        student = { key: r.key, name: '', names: new Map(), exercises: [] };
+        students.set(r.key, student);
+      }
+      const id = exerciseId(r);
+      exercise = exercises.get(id);
+      if (!exercise) {
+        exercise = { date: r.date, time: r.time, exercise: r.exercise, readings: [], right: 0, help: r.help, task: r.task };
+        exercises.set(id, exercise);
+        student.exercises.push(exercise);
+      }
     }
+    previous = r;
     student.names.set(r.name, (student.names.get(r.name) ?? 0) + 1);
-    const id = exerciseId(r);
-    let exercise = exercises.get(id);
-    if (!exercise) {
-      exercise = { date: r.date, time: r.time, exercise: r.exercise, readings: [], right: 0, help: r.help, task: r.task };
-      exercises.set(id, exercise);
-      student.exercises.push(exercise);
-    }
     exercise.readings.push(r);
     if (r.right) exercise.right += 1;
   }

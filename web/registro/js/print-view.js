@@ -55,8 +55,8 @@ export function classSheet({ rows, columns, errorChart, weekChart, range }) {
   sheet.append(table(titles, rows.map((s) => order.map((c) => columns[c].text(s)))));
   const charts = element('div', undefined, 'print-charts');
   charts.append(
-    picture(errorChart, 'Errori della classe per tipo', 340, 200),
-    picture(weekChart, 'Letture esatte della classe per settimana', 340, 200),
+    picture(errorChart, 'Errori della classe per tipo', 340, 240),
+    picture(weekChart, 'Letture esatte della classe per settimana', 340, 240),
   );
   sheet.append(charts);
   return sheet;

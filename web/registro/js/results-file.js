@@ -76,7 +76,8 @@ function rowReader(header, fileIndex) {
   const date = cachedReader(readDate);
   const time = cachedReader(readTime);
   const name = cachedReader((text) => {
-    const typed = readName(text);
+    // A copy of its own, not a slice that would keep the whole piece of text alive.
+    const typed = ` ${readName(text)}`.slice(1);
     return typed === '' ? null : { typed, key: nameKey(typed) };
   });
   const hundredths = cachedReader(readHundredths);
@@ -143,13 +144,27 @@ function parseLines(text, delimiter) {
   return text.split('\n').map((line) => Papa.parse(line, { delimiter, newline: '\n' }).data[0] ?? ['']);
 }
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// A pause that lets the page draw and answer: every 25 ms of reading, the rest of the
+// work waits for a task of its own (a message, which no timer clamping delays).
+function slicedPause() {
+  let since = performance.now();
+  const channel = typeof MessageChannel === 'function' ? new MessageChannel() : null;
+  return async () => {
+    if (performance.now() - since < 25) return;
+    await new Promise((resolve) => {
+      if (!channel) return setTimeout(resolve, 0);
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+    since = performance.now();
+  };
+}
 
 // Reads `blob` (a File) as the results file number `fileIndex`, `sliceBytes` at a time
 // (text-pieces.js). Calls onProgress(done, total) in bytes after each piece, and
 // `pause()` between pieces so that the page can draw and answer meanwhile. Returns { readings, lines, problems: [{ line, text }],
 // problemCount, encoding, columns: 'estese' | 'base', failure: text | null }.
-export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = nextTask, sliceBytes } = {}) {
+export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = slicedPause(), sliceBytes } = {}) {
   const result = { readings: [], lines: 0, problems: [], problemCount: 0, encoding: 'utf-8', columns: 'base', failure: null };
   const problem = (line, text) => {
     result.problemCount += 1;

@@ -4,7 +4,7 @@
 // spreadsheet's "Unicode text"), else Windows-1252 (a spreadsheet's plain CSV on
 // Windows) from the first slice that is not UTF-8.
 
-export const SLICE_BYTES = 1 << 20;
+export const SLICE_BYTES = 256 << 10;
 
 function markOf(head) {
   if (head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf) return { encoding: 'utf-8', length: 3 };
