@@ -266,15 +266,23 @@ describe('merging files and students', () => {
     assert.equal(store.readings.length, 4);
   });
 
-  test('students by name without regard to case and repeated blanks, shown as most often typed', () => {
-    const readings = [
-      reading({ name: 'Mario  Rossi', key: 'mario rossi' }),
-      reading({ name: 'MARIO ROSSI', key: 'mario rossi', reading: 2 }),
-      reading({ name: 'MARIO ROSSI', key: 'mario rossi', reading: 3 }),
-      reading({ name: 'Anna', key: 'anna', time: '11:00:00' }),
+  test('students by name without regard to case and repeated blanks, shown as most often typed', async () => {
+    const lines = [
+      '2026-12-15;10:00:00;Mario  Rossi;1;10;1;1,00;1,00;ESATTA',
+      '2026-12-15;10:00:00;MARIO ROSSI;1;10;2;1,00;1,00;ESATTA',
+      '2026-12-15;10:00:00;"MARIO ROSSI ";1;10;3;1,00;1,00;ESATTA',
+      '2026-12-16;11:00:00;mario\trossi;2;10;1;1,00;1,00;ESATTA',
+      '2026-12-16;11:00:00;MARIO ROSSI;2;10;2;1,00;1,00;ESATTA',
+      '2026-12-16;11:00:00;MARIO ROSSI;2;10;3;1,00;1,00;ESATTA',
+      '2026-12-16;12:00:00;Anna;1;10;1;1,00;1,00;ESATTA',
+      '2026-12-16;12:00:00;MARIO ROSSINI;1;10;1;1,00;1,00;ESATTA',
     ];
+    const { readings } = await read(`${HEADER}\r\n${lines.join('\r\n')}\r\n`);
     const students = studentsOf(readings);
-    assert.deepEqual(students.map((s) => [s.name, s.exercises.length]), [['Anna', 1], ['MARIO ROSSI', 1]]);
+    assert.deepEqual(
+      students.map((s) => [s.name, s.exercises.map((e) => e.readings.length)]),
+      [['Anna', [1]], ['MARIO ROSSI', [3, 3]], ['MARIO ROSSINI', [1]]],
+    );
   });
 
   test('the class table\'s figures for a student of five exercises', () => {

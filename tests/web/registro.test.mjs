@@ -552,29 +552,34 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
       if (!out.write(line)) await new Promise((resolve) => out.once('drain', resolve));
     }
     await new Promise((resolve) => out.end(resolve));
-    const fresh = await browser.context.newPage();
-    fresh.on('request', (r) => requests.push(r.url()));
-    await fresh.goto(pathToFileURL(registerPage).href);
-    await fresh.evaluate(() => window.registro.ready);
-    // Each drawn frame notes the progress bar's value while it is shown.
-    await fresh.evaluate(() => {
-      window.progressSeen = [];
-      const look = () => {
-        if (!document.getElementById('progress-box').hidden) window.progressSeen.push(document.getElementById('progress').value);
+    // A browser of its own: nothing remembered by the tests before.
+    const own = await launchBrowser({ viewport: { width: 1280, height: 1000 } });
+    try {
+      const fresh = await own.context.newPage();
+      fresh.on('request', (r) => requests.push(r.url()));
+      await fresh.goto(pathToFileURL(registerPage).href);
+      await fresh.evaluate(() => window.registro.ready);
+      // Each drawn frame notes the progress bar's value while it is shown.
+      await fresh.evaluate(() => {
+        window.progressSeen = [];
+        const look = () => {
+          if (!document.getElementById('progress-box').hidden) window.progressSeen.push(document.getElementById('progress').value);
+          requestAnimationFrame(look);
+        };
         requestAnimationFrame(look);
-      };
-      requestAnimationFrame(look);
-    });
-    const started = Date.now();
-    await fresh.setInputFiles('#pick-files', big);
-    await waitIdle(fresh, 1);
-    console.log(`# registro: 50 MB file (${rows} rows) read in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    const [message] = await fileMessages(fresh);
-    assert.equal(message.text, `grande.csv: ${rows.toLocaleString('it-IT')} righe lette.`);
-    const seen = await fresh.evaluate(() => window.progressSeen);
-    const distinct = new Set(seen.filter((v) => v > 0 && v < 1));
-    assert.ok(distinct.size >= 5, `progress drawn at ${distinct.size} values between start and end`);
-    await fresh.close();
+      });
+      const started = Date.now();
+      await fresh.setInputFiles('#pick-files', big);
+      await waitIdle(fresh, 1);
+      console.log(`# registro: 50 MB file (${rows} rows) read in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      const [message] = await fileMessages(fresh);
+      assert.equal(message.text, `grande.csv: ${rows.toLocaleString('it-IT')} righe lette.`);
+      const seen = await fresh.evaluate(() => window.progressSeen);
+      const distinct = new Set(seen.filter((v) => v > 0 && v < 1));
+      assert.ok(distinct.size >= 5, `progress drawn at ${distinct.size} values between start and end`);
+    } finally {
+      await own.close();
+    }
   });
 
   test('nothing fetched: only the page itself, from disk', () => {
