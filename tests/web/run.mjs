@@ -7,9 +7,13 @@
 import './keys.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
+import './page-parts.test.mjs';
 import './site.test.mjs';
 import './drill.test.mjs';
 import './records.test.mjs';
 import './error-box.test.mjs';
+import './first-visit.test.mjs';
+import './classroom-page.test.mjs';
+import './phone.test.mjs';
 import './registro-model.test.mjs';
 import './registro.test.mjs';
