@@ -591,6 +591,8 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
   test('from the site: linked from the drill\'s page, the same table, nothing else fetched', async () => {
     const site = await browser.context.newPage();
     await openSite(site, server.url);
+    // On a screen too small for screen and panel side by side the panel is folded away.
+    if (await site.locator('#panel-toggle').isVisible()) await site.click('#panel-toggle');
     const opened = site.context().waitForEvent('page');
     await site.click('a[href="registro.html"]');
     const linked = await opened;
