@@ -45,6 +45,19 @@ Section "Micrometro"
   WriteUninstaller "$INSTDIR\Disinstalla.exe"
   CreateShortCut "$SMPROGRAMS\Micrometro.lnk" "$INSTDIR\micrometro.exe" "" \
     "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" "Esercitazioni letture micrometro"
+  ; The teacher's choices, one shortcut each beside the plain one.
+  CreateShortCut "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto spiegazioni" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Una spiegazione dopo ogni lettura errata"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Guidato.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto guidato" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Le prime letture con le parti evidenziate"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Lettura.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito leggere" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Leggere la misura sul micrometro"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Misto.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito misto" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Impostare e leggere, a caso"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Micrometro"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\micrometro.exe"
@@ -59,6 +72,10 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Micrometro.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Guidato.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Lettura.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Misto.lnk"
   Delete "$INSTDIR\micrometro.exe"
   Delete "$INSTDIR\LEGGIMI.txt"
   RMDir /r "$INSTDIR\licenze"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer under Wine, run silently as a school's unattended install would: it puts
 # the program, LEGGIMI.txt, the licences and an uninstaller in the user's
-# AppData\Local\Programs\Micrometro, a Start-menu entry in the user's menu and the
+# AppData\Local\Programs\Micrometro, a Start-menu entry in the user's menu (and one for
+# each of the teacher's choices: with explanations, guided, reading, mixed) and the
 # uninstall entry under the user's registry (no administrator rights anywhere); the
 # installed program starts; the uninstaller takes it all away again.
 # Usage: test_installer.sh BUILD_WINDOWS [BUILD_LINUX]
@@ -40,6 +41,15 @@ done
 e2e_check "the installed program is the one built" cmp -s "$folder/micrometro.exe" \
     "$1/micrometro.exe"
 e2e_check "a Start-menu entry for the user" test -f "$link"
+# The teacher's choices beside it, each with its option (a shortcut keeps its arguments in
+# UTF-16).
+menu=$(dirname "$link")
+for choice in "Con spiegazioni:--aiuto spiegazioni" "Guidato:--aiuto guidato" \
+    "Lettura:--compito leggere" "Misto:--compito misto"; do
+    shortcut="$menu/Micrometro - ${choice%%:*}.lnk"
+    e2e_check "a Start-menu entry \"${choice%%:*}\" with ${choice#*:}" \
+        grep -q "${choice#*:}" <(iconv -f UTF-16LE -t UTF-8 -c "$shortcut" 2>/dev/null)
+done
 e2e_check "an uninstall entry in the user's registry" \
     grep -q "Disinstalla.exe" <(registry UninstallString)
 
@@ -55,5 +65,7 @@ wait "$E2E_PID" 2>/dev/null
 wait_for 20 test ! -e "$folder"
 e2e_check "the uninstaller removes the program's folder" test ! -e "$folder"
 e2e_check "and the Start-menu entry" test ! -e "$link"
+e2e_check "and the entries of the teacher's choices" \
+    test -z "$(find "$menu" -name 'Micrometro - *.lnk' 2>/dev/null)"
 e2e_check "and the uninstall entry" test -z "$(registry DisplayName || true)"
 e2e_finish
