@@ -48,6 +48,19 @@ Section "Micrometro"
   WriteUninstaller "$INSTDIR\Disinstalla.exe"
   CreateShortCut "$SMPROGRAMS\Micrometro.lnk" "$INSTDIR\micrometro.exe" "" \
     "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" "Esercitazioni letture micrometro"
+  ; The teacher's choices, one shortcut each beside the plain one.
+  CreateShortCut "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto spiegazioni" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Una spiegazione dopo ogni lettura errata"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Guidato.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto guidato" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Le prime letture con le parti evidenziate"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Lettura.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito leggere" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Leggere la misura sul micrometro"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Misto.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito misto" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Impostare e leggere, a caso"
   CreateShortCut "$SMPROGRAMS\Registro della classe.lnk" "$INSTDIR\registro.html" "" \
     "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" "I risultati delle esercitazioni della classe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Micrometro"
@@ -64,6 +77,10 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Micrometro.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Guidato.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Lettura.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Misto.lnk"
   Delete "$SMPROGRAMS\Registro della classe.lnk"
   Delete "$INSTDIR\registro.html"
   Delete "$INSTDIR\micrometro.exe"

@@ -5,12 +5,14 @@
 // with results files made by the headless program and the site.
 //   node tests/web/run.mjs
 import './keys.test.mjs';
+import './choices.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
 import './page-parts.test.mjs';
 import './site.test.mjs';
 import './drill.test.mjs';
 import './records.test.mjs';
+import './help-levels.test.mjs';
 import './error-box.test.mjs';
 import './first-visit.test.mjs';
 import './classroom-page.test.mjs';

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine, run silently as a school's unattended install would: it puts
 # the program, the teacher's register (registro.html), LEGGIMI.txt, the licences and an
-# uninstaller in the user's AppData\Local\Programs\Micrometro, Start-menu entries for the
-# program and for the register ("Registro della classe") in the user's menu and the
+# uninstaller in the user's AppData\Local\Programs\Micrometro, a Start-menu entry in the
+# user's menu (and one for each of the teacher's choices: with explanations, guided,
+# reading, mixed; and one for the register, "Registro della classe") and the
 # uninstall entry under the user's registry (no administrator rights anywhere); the
 # installed program starts; the uninstaller takes it all away again.
 # Usage: test_installer.sh BUILD_WINDOWS [BUILD_LINUX]
@@ -45,6 +46,15 @@ e2e_check "the installed program is the one built" cmp -s "$folder/micrometro.ex
 e2e_check "the installed register is the one packed" cmp -s "$folder/registro.html" \
     "$1/package/Micrometro/registro.html"
 e2e_check "a Start-menu entry for the user" test -f "$link"
+# The teacher's choices beside it, each with its option (a shortcut keeps its arguments in
+# UTF-16).
+menu=$(dirname "$link")
+for choice in "Con spiegazioni:--aiuto spiegazioni" "Guidato:--aiuto guidato" \
+    "Lettura:--compito leggere" "Misto:--compito misto"; do
+    shortcut="$menu/Micrometro - ${choice%%:*}.lnk"
+    e2e_check "a Start-menu entry \"${choice%%:*}\" with ${choice#*:}" \
+        grep -q "${choice#*:}" <(iconv -f UTF-16LE -t UTF-8 -c "$shortcut" 2>/dev/null)
+done
 e2e_check "a Start-menu entry for the register" test -f "$register_link"
 # (the shortcut holds its target's path in UTF-16 or in ANSI)
 e2e_check "which opens registro.html" grep -q "registro.html" <(tr -d '\0' <"$register_link")
@@ -62,6 +72,9 @@ wait "$E2E_PID" 2>/dev/null
 "$WINE" "$folder/Disinstalla.exe" /S >"$E2E_TMP/uninstall.out" 2>&1
 wait_for 20 test ! -e "$folder"
 e2e_check "the uninstaller removes the program's folder" test ! -e "$folder"
-e2e_check "and the Start-menu entries" test ! -e "$link" -a ! -e "$register_link"
+e2e_check "and the Start-menu entry" test ! -e "$link"
+e2e_check "and the entries of the teacher's choices" \
+    test -z "$(find "$menu" -name 'Micrometro - *.lnk' 2>/dev/null)"
+e2e_check "and the register's entry" test ! -e "$register_link"
 e2e_check "and the uninstall entry" test -z "$(registry DisplayName || true)"
 e2e_finish
