@@ -1,6 +1,8 @@
 // Runs the page's tests: unit tests of its modules under Node.js, then the built site
 // (build-web/site/, made by scripts/build-web.sh) in Debian's Chromium with the real
-// program, against reference pictures from the headless build (build-web/headless/).
+// program, against reference pictures from the headless build (build-web/headless/);
+// then the teacher's register (registro.html): its modules, and the page in Chromium
+// with results files made by the headless program and the site.
 //   node tests/web/run.mjs
 import './keys.test.mjs';
 import './choices.test.mjs';
@@ -15,3 +17,5 @@ import './error-box.test.mjs';
 import './first-visit.test.mjs';
 import './classroom-page.test.mjs';
 import './phone.test.mjs';
+import './registro-model.test.mjs';
+import './registro.test.mjs';
