@@ -28,10 +28,9 @@ int32_t hundredths_of(float millimetres) {
 // only called wrong as a whole.
 std::string error_text(const played_reading& reading) {
     if (reading.right) return std::string();
-    const bool on_scale = reading.target_hundredths >= 0 &&
-                          reading.target_hundredths <= HIGHEST_READING &&
-                          reading.setting_hundredths >= 0 &&
-                          reading.setting_hundredths <= HIGHEST_READING;
+    const bool on_scale =
+        reading.target_hundredths >= 0 && reading.target_hundredths <= HIGHEST_READING &&
+        reading.setting_hundredths >= 0 && reading.setting_hundredths <= HIGHEST_READING;
     return on_scale ? error_parts_text(reading.target_hundredths, reading.setting_hundredths)
                     : std::string("MM");
 }

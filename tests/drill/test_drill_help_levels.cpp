@@ -146,9 +146,9 @@ TEST_F(drill_help_levels_test, ExplanationAfterEveryWrongReadingAndTSwitchesTheP
             EXPECT_EQ(screen_row(17), answer_shown ? "MICROMETRO: LA TUA IMPOSTAZIONE"
                                                    : "MICROMETRO: MISURA GIUSTA");
             EXPECT_EQ(screen_row(2), std::string("LA MISURA GIUSTA:  ") + c.right_sum);
-            picture_check shown =
-                answer_shown ? compare_with_reading_screen(c.set_mm, c.set_hundredths)
-                             : compare_with_reading_screen(c.mm, c.hundredths);
+            picture_check shown = answer_shown
+                                      ? compare_with_reading_screen(c.set_mm, c.set_hundredths)
+                                      : compare_with_reading_screen(c.mm, c.hundredths);
             EXPECT_EQ(shown.differing_elsewhere, 0) << t;
             EXPECT_GT(shown.picked_out[13], 0) << t;
         }

@@ -29,9 +29,14 @@ describe('help levels and exercises in the browser', { timeout: 300_000 }, () =>
     await server?.close();
   });
 
+  // Keys typed before a question stands do not answer it: each waits for its screen.
   async function toFirstReading(name) {
     await settledScreen(page, has('PER  TERMINARE PREMERE  F1'));
-    for (const key of ['x', ...name, 'Enter', 's', 's']) await page.keyboard.press(key);
+    for (const key of ['x', ...name, 'Enter']) await page.keyboard.press(key);
+    await settledScreen(page, has('CONFERMI ? [S/N]'));
+    await page.keyboard.press('s');
+    await settledScreen(page, has('NUMERO LETTURE'));
+    await page.keyboard.press('s');
   }
 
   // Reloads through a selector and waits for the program's first frame.

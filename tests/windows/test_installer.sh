@@ -47,13 +47,16 @@ e2e_check "the installed register is the one packed" cmp -s "$folder/registro.ht
     "$1/package/Micrometro/registro.html"
 e2e_check "a Start-menu entry for the user" test -f "$link"
 # The teacher's choices beside it, each with its option (a shortcut keeps its arguments in
-# UTF-16).
+# UTF-16, or in the system's code page).
 menu=$(dirname "$link")
+shortcut_has() { # FILE TEXT
+    grep -qaF -- "$2" "$1" 2>/dev/null ||
+        iconv -f UTF-16LE -t UTF-8 -c "$1" 2>/dev/null | grep -qaF -- "$2"
+}
 for choice in "Con spiegazioni:--aiuto spiegazioni" "Guidato:--aiuto guidato" \
     "Lettura:--compito leggere" "Misto:--compito misto"; do
-    shortcut="$menu/Micrometro - ${choice%%:*}.lnk"
     e2e_check "a Start-menu entry \"${choice%%:*}\" with ${choice#*:}" \
-        grep -q "${choice#*:}" <(iconv -f UTF-16LE -t UTF-8 -c "$shortcut" 2>/dev/null)
+        shortcut_has "$menu/Micrometro - ${choice%%:*}.lnk" "${choice#*:}"
 done
 e2e_check "a Start-menu entry for the register" test -f "$register_link"
 # (the shortcut holds its target's path in UTF-16 or in ANSI)
