@@ -160,11 +160,11 @@ function slicedPause() {
   };
 }
 
-// Reads `blob` (a File) as the results file number `fileIndex`, `sliceBytes` at a time
-// (text-pieces.js). Calls onProgress(done, total) in bytes after each piece, and
+// Reads `blob` (a File) as the results file number `fileIndex`, in slices (text-pieces.js:
+// `sliceBytes` and `readBytes`). Calls onProgress(done, total) in bytes after each piece, and
 // `pause()` between pieces so that the page can draw and answer meanwhile. Returns { readings, lines, problems: [{ line, text }],
 // problemCount, encoding, columns: 'estese' | 'base', failure: text | null }.
-export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = slicedPause(), sliceBytes } = {}) {
+export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = slicedPause(), sliceBytes, readBytes } = {}) {
   const result = { readings: [], lines: 0, problems: [], problemCount: 0, encoding: 'utf-8', columns: 'base', failure: null };
   const problem = (line, text) => {
     result.problemCount += 1;
@@ -173,7 +173,7 @@ export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => 
   let header = null;
   let read = null;
   let line = 0;
-  for await (const piece of linePieces(blob, { sliceBytes })) {
+  for await (const piece of linePieces(blob, { sliceBytes, readBytes })) {
     result.encoding = piece.encoding;
     let text = piece.text;
     if (text.includes('\0')) {
