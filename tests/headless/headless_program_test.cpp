@@ -439,7 +439,7 @@ TEST(headless_program, CommandLineHelpVersionAndMistakes) {
         const char* said;
     };
     for (const mistake& m : std::vector<mistake>{
-             {{"--aiutto", "guidato"}, "micrometro: unknown option --aiutto ignored"},
+             {{"--aiutto", "guidato"}, "micrometro: unknown option --aiutto guidato ignored"},
              {{"--aiuto", "tanto"}, "micrometro: unknown value \"tanto\" for --aiuto"},
              {{"--data-dir"}, "micrometro: --data-dir without a value"}}) {
         run_options options;
