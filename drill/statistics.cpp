@@ -1,16 +1,35 @@
 // The statistics page, the printed report and the exit question.
 #include "drill/class_results.h"
 #include "drill/drill.h"
+#include "drill/drill_options.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
-#include "runtime/graphics/blocks.h"
+#include "runtime/process/host_hints.h"
 #include "runtime/process/startup.h"
+#include "runtime/screen/page_copy.h"
 #include "runtime/screen/screen_statements.h"
+
+#include <string>
 
 // Statements and their numbers are kept in two columns, so the formatter is off here.
 // clang-format off
 
 namespace {
+
+// "                     ESERCIZIO: MISTO   AIUTO: GUIDATO": the labels' colons under the
+// one of "NOME:"; empty for the default exercise with no help.
+std::string teaching_choice_line() {
+    std::string line;
+    if (drill.exercise != exercise_kind::setting)
+        line += std::string("ESERCIZIO: ") + exercise_kind_word(drill.exercise);
+    if (drill.help != help_level::none) {
+        if (!line.empty()) line += "   ";
+        line += std::string("AIUTO: ") + help_level_word(drill.help);
+    }
+    if (line.empty()) return line;
+    const size_t colon = line.find(':');
+    return std::string(30 - colon, ' ') + line;
+}
 
 // Groups of four list items are counted over the exercise; while the count stands at 20
 // every item first waits for a key and restarts the lists at row 7.
@@ -29,6 +48,7 @@ void count_list_row(float item) {
 void show_statistics() {
     // The exercise is finished: its readings go to the class results file.
     record_exercise_results();
+    tell_host_unsaved_work(false);
     clear_screen(0, 0, 0);                                                      end_stmt(800);
     print("       *******************   STATISTICHE  *********************");   end_stmt(801);
     print();                                                                    end_stmt(802);
@@ -80,6 +100,10 @@ void print_report() {
     lprint("NUMERO LETTURE:", drill.reading_count, "    NUMERO ERRORI:", drill.wrong_count);
                                                                                 end_stmt(902);
     lprint("                          NOME:", drill.student_name);                end_stmt(903);
+    // A chosen exercise or help level is named under the name; the default adds nothing.
+    if (cond(918, !teaching_choice_line().empty())) {
+        lprint(text(teaching_choice_line().c_str()));                          end_stmt(919);
+    }
     lprint();                                                                   end_stmt(904);
     lprint("                  RISPOSTE ESATTE: risposta > misura");              end_stmt(905);
     float right_items = drill.right_count;
@@ -112,12 +136,10 @@ void confirm_exit() {
     uint32_t interrupted_mark = statement_mark;
     statement_mark = temporaries_mark();
 
-    if (cond(1008, drill.exit_restores_screen != 0)) {
-        drill.resume_row = to_int16(cursor_row());                              end_stmt(1009);
-        drill.resume_column = to_int16(cursor_column());                        end_stmt(1010);
-        get_block(0, drill.screen_top, 640, drill.screen_bottom,
-                  int16_array_view(drill.screen_copy, 0), 0, 0);                end_stmt(1011);
-    }
+    // "N" gives back whatever screen the question interrupted, exactly as it was: its
+    // page, its text cursor and its colours.
+    page_state_copy interrupted_screen;
+    copy_write_page(interrupted_screen);                                        end_stmt(1008);
     clear_screen(0, 0, 0);                                                      end_stmt(1000);
     print();                                                                    end_stmt(1001);
     print();                                                                    end_stmt(1002);
@@ -131,11 +153,7 @@ void confirm_exit() {
         }
         if (cond(1007, key_is(drill.reply, "N"))) break;
     }
-    if (cond(1012, drill.exit_restores_screen != 0)) {
-        put_block(0, drill.screen_top, int16_array_view(drill.screen_copy, 0), PUT_PSET, 0, 0);
-                                                                                end_stmt(1013);
-        locate_cursor(drill.resume_row, drill.resume_column, 0, 0, 0, 3);       end_stmt(1014);
-    }
+    put_back_write_page(interrupted_screen);                                    end_stmt(1009);
 
     statement_mark = interrupted_mark;
 }

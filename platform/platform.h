@@ -98,6 +98,15 @@ struct platform_keyboard_state {
 // Any thread. Without a keyboard every state reads as off.
 platform_keyboard_state platform_read_keyboard();
 
+// ---- What the program is doing, for hosts that adapt to it ----
+
+// Any thread. The program holds work that leaving now would lose (an exercise under way):
+// a host that can ask before it closes (a browser page) asks then.
+void platform_set_unsaved_work(bool unsaved);
+// Any thread. The program waits for typed text (a name): a host with a keyboard of its
+// own on the screen (a phone) offers it when the screen is touched.
+void platform_set_text_wanted(bool wanted);
+
 // ---- The window ----
 
 // What the window reports, called on the window's thread from inside platform_window_run.
@@ -108,6 +117,9 @@ struct platform_window_handlers {
     void (*key)(const platform_key_event& event) = nullptr;
     void (*focus_changed)(bool focused) = nullptr;
     void (*close_requested)() = nullptr; // close button, logout, termination
+    // The user may be leaving (a browser page hidden, reloaded or closed): whatever waits
+    // to be sent (a printer page in its idle time) goes now. True when something goes.
+    bool (*leaving)() = nullptr;
 };
 
 struct platform_window_setup {
@@ -216,10 +228,19 @@ bool platform_make_folder(const std::string& path, std::string& failure);
 // appending this way for the whole call, so records of two programs never mix: `header`
 // goes first when the file is empty, then each record in one write of its own. When the
 // file does not end with a line end (a writer killed in the middle), a line end comes
-// first, so that the damage stays in that one line. False (with `failure` set) when
-// nothing could be written; records already there are never changed.
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure);
+// first, so that the damage stays in that one line. A file that already holds something
+// that does not begin with `header` (not empty) is a file of other columns: nothing is
+// written to it (other_header). Failed (with `failure` set) when nothing could be written;
+// records already there are never changed. A storage of the page (browser) keeps rows of
+// its own and takes a header that adds columns at the end in place of the old one.
+enum class platform_append_status : int32_t {
+    written,
+    other_header,
+    failed,
+};
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure);
 
 enum class platform_write_status : int32_t {
     written,

@@ -9,17 +9,22 @@ constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
 } // namespace
 
-bool append_records_safely(const append_file_calls& file, const std::string& header,
-                           const std::vector<std::string>& records, std::string& failure) {
+platform_append_status append_records_safely(const append_file_calls& file,
+                                             const std::string& header,
+                                             const std::vector<std::string>& records,
+                                             std::string& failure) {
+    constexpr platform_append_status FAILED = platform_append_status::failed;
     uint64_t size = 0;
-    if (!file.lock(failure) || !file.size(size, failure)) return false;
+    if (!file.lock(failure) || !file.size(size, failure)) return FAILED;
+    if (size > 0 && !header.empty() && !file.begins_with(size, header))
+        return platform_append_status::other_header;
     if (size == 0 && !header.empty() && !file.write_all(header.data(), header.size(), failure))
-        return false;
+        return FAILED;
     if (size > 0 && !file.ends_with_line_end(size) && !file.write_all("\r\n", 2, failure))
-        return false;
+        return FAILED;
     for (const std::string& record : records)
-        if (!file.write_all(record.data(), record.size(), failure)) return false;
-    return true;
+        if (!file.write_all(record.data(), record.size(), failure)) return FAILED;
+    return platform_append_status::written;
 }
 
 platform_write_status write_new_file_safely(const new_file_calls& file, const std::string& path,

@@ -2,7 +2,9 @@
 // torn and no file is replaced; each backend gives only the system's calls.
 //
 // Appending records: the file is opened for appending (created when missing) and locked
-// against every other copy of the program; a header goes only into an empty file; a last
+// against every other copy of the program; a file that holds something not beginning with
+// the header is one of other columns and gets nothing; a header goes only into an empty
+// file; a last
 // line left unfinished by a writer that was killed is closed with a line end first; then
 // the records, each in one write, and the lock is let go.
 //
@@ -24,13 +26,16 @@ struct append_file_calls {
     std::function<bool(std::string& failure)> lock; // waits for the lock
     std::function<bool(uint64_t& size, std::string& failure)> size;
     std::function<bool(uint64_t size)> ends_with_line_end; // size > 0; true if unsure
+    std::function<bool(uint64_t size, const std::string& header)> begins_with; // size > 0
     std::function<bool(const char* bytes, size_t count, std::string& failure)> write_all;
 };
 
 // The append rule above on `file`, which is open and not yet locked; the caller closes it
 // (which lets go of the lock).
-bool append_records_safely(const append_file_calls& file, const std::string& header,
-                           const std::vector<std::string>& records, std::string& failure);
+platform_append_status append_records_safely(const append_file_calls& file,
+                                             const std::string& header,
+                                             const std::vector<std::string>& records,
+                                             std::string& failure);
 
 // A new file's temporary, as the system's calls see it.
 enum class temporary_created { created, name_taken, failed };

@@ -56,6 +56,20 @@ bool file_size(int descriptor, uint64_t& size, std::string& failure) {
     return true;
 }
 
+// Whether the file's first bytes are `header`.
+bool begins_with(int descriptor, off_t size, const std::string& header) {
+    if (size < off_t(header.size())) return false;
+    std::string first(header.size(), '\0');
+    size_t got = 0;
+    while (got < first.size()) {
+        const ssize_t n = ::pread(descriptor, first.data() + got, first.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return first == header;
+}
+
 // True when the file is empty or ends with a line end.
 bool ends_with_line_end(int descriptor, off_t size) {
     if (size == 0) return true;
@@ -95,27 +109,32 @@ bool platform_make_folder(const std::string& path, std::string& failure) {
     return !failed;
 }
 
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure) {
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure) {
     int descriptor = -1;
     do {
         descriptor = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         failure = error_text(errno);
-        return false;
+        return platform_append_status::failed;
     }
     const append_file_calls file{
         .lock = [&](std::string& why) { return lock_exclusively(descriptor, why); },
         .size = [&](uint64_t& size, std::string& why) { return file_size(descriptor, size, why); },
         .ends_with_line_end =
             [&](uint64_t size) { return ends_with_line_end(descriptor, off_t(size)); },
+        .begins_with =
+            [&](uint64_t size, const std::string& text) {
+                return begins_with(descriptor, off_t(size), text);
+            },
         .write_all = [&](const char* bytes, size_t count,
                          std::string& why) { return write_all(descriptor, bytes, count, why); },
     };
-    const bool written = append_records_safely(file, header, records, failure);
+    const platform_append_status status = append_records_safely(file, header, records, failure);
     ::close(descriptor); // also lets go of the lock
-    return written;
+    return status;
 }
 
 platform_write_status platform_write_file(const std::string& path,

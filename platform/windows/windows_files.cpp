@@ -63,6 +63,16 @@ bool file_size(HANDLE file, uint64_t& size, std::string& failure) {
     return true;
 }
 
+// Whether the file's first bytes are `header`.
+bool begins_with(HANDLE file, LONGLONG size, const std::string& header) {
+    if (size < LONGLONG(header.size())) return false;
+    std::string first(header.size(), '\0');
+    OVERLAPPED at{};
+    DWORD got = 0;
+    return ReadFile(file, first.data(), DWORD(first.size()), &got, &at) && got == first.size() &&
+           first == header;
+}
+
 // True when the file is empty or ends with a line end.
 bool ends_with_line_end(HANDLE file, LONGLONG size) {
     if (size == 0) return true;
@@ -92,14 +102,15 @@ bool platform_make_folder(const std::string& path, std::string& failure) {
     return !failed;
 }
 
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure) {
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure) {
     const HANDLE file = CreateFileW(wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failure = error_text(GetLastError());
-        return false;
+        return platform_append_status::failed;
     }
     // The lock is one byte far past the end, taken and let go by hand.
     bool locked = false;
@@ -111,19 +122,22 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
         return ends_with_line_end(file, LONGLONG(size));
     };
     calls.size = [&](uint64_t& size, std::string& why) { return file_size(file, size, why); };
+    calls.begins_with = [&](uint64_t size, const std::string& text) {
+        return begins_with(file, LONGLONG(size), text);
+    };
     calls.lock = [&](std::string& why) {
         OVERLAPPED at = lock_position();
         locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
         if (!locked) why = error_text(GetLastError());
         return locked;
     };
-    const bool written = append_records_safely(calls, header, records, failure);
+    const platform_append_status status = append_records_safely(calls, header, records, failure);
     if (locked) {
         OVERLAPPED at = lock_position();
         UnlockFileEx(file, 0, 1, 0, &at);
     }
     CloseHandle(file);
-    return written;
+    return status;
 }
 
 platform_write_status platform_write_file(const std::string& path,

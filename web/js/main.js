@@ -3,8 +3,10 @@
 import { createPage } from './page.js';
 import { createProgramBridge } from './program-bridge.js';
 import { connectStoredFiles } from './stored-files.js';
+import { connectChoices, programArguments } from './teaching-choices.js';
 
 const page = createPage();
+connectChoices();
 // Reachable from the browser's console and the page's tests.
 window.micrometroPage = page;
 
@@ -40,16 +42,19 @@ async function start() {
     setTimeout(() => page.showFailure('Il browser non ha permesso di avviare il programma.'), 10_000);
     return;
   }
+  // A problem where the page is served: loading it again cannot help, so nothing offers it.
   if (problem) {
-    page.showFailure(problem);
+    page.showFailure(problem, { canRetry: false });
     return;
   }
   page.setStatus('loading', 'Caricamento…');
   const module = createProgramBridge(page);
+  // The help level and exercise chosen in the address, as the program's command line.
+  module.arguments = programArguments(location.search);
   // What the program keeps for the teacher (results, kept pages) lives in the site's own
   // storage; the pages kept on earlier visits join the list of printed pages.
   connectStoredFiles(module.bridge, {
-    addPrintedPage: page.addPrintedPage,
+    printedPages: page.printedPages,
     resultsButton: document.getElementById('results-csv'),
   });
   // Also reachable from the console and the benchmark (its exported functions).
