@@ -12,8 +12,10 @@
 
 namespace {
 
-const std::vector<command_option>& runtime_options() {
-    static const std::vector<command_option> options = {
+// Made anew for each call (at start-up and for the help): a table kept for the whole
+// process would be runtime state outside the named records.
+std::vector<command_option> runtime_options() {
+    return {
         {"--data-dir",
          "CARTELLA",
          "MICROMETRO_DATA_DIR",
@@ -23,7 +25,6 @@ const std::vector<command_option>& runtime_options() {
         {"--help", "", "", {}, "mostra questo aiuto ed esce", "shows this help and ends"},
         {"--version", "", "", {}, "mostra la versione ed esce", "shows the version and ends"},
     };
-    return options;
 }
 
 std::string lower_case(std::string text) {
@@ -79,14 +80,15 @@ std::string checked_value(const command_option& option, const std::string& value
 
 } // namespace
 
-std::span<const command_option> runtime_command_options() {
+std::vector<command_option> runtime_command_options() {
     return runtime_options();
 }
 
 command_line_choice read_command_line(std::span<const command_option> program_options,
                                       const std::vector<std::string>& arguments,
                                       const std::function<std::string(const char*)>& environment) {
-    const std::span<const command_option> runtime = runtime_command_options();
+    const std::vector<command_option> runtime_table = runtime_command_options();
+    const std::span<const command_option> runtime = runtime_table;
     command_line_choice choice;
     std::map<std::string, bool> on_command_line;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -154,7 +156,8 @@ command_line_choice read_command_line(std::span<const command_option> program_op
 
 std::string command_line_help(std::span<const command_option> program_options,
                               const std::string& default_data_folder) {
-    const std::span<const command_option> runtime = runtime_command_options();
+    const std::vector<command_option> runtime_table = runtime_command_options();
+    const std::span<const command_option> runtime = runtime_table;
     auto listing = [&](bool italian) {
         std::string text;
         for (auto table : {program_options, runtime})

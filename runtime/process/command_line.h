@@ -33,7 +33,7 @@ struct command_line_choice {
 };
 
 // The runtime's options, in the order --help lists them.
-std::span<const command_option> runtime_command_options();
+std::vector<command_option> runtime_command_options();
 
 // Reads `arguments` (after the program's name) against the runtime's options and
 // `program_options`; `environment` gives a variable's value (empty when not set). Both
