@@ -5,6 +5,7 @@
 #include "drill/drill_state.h"
 #include "drill/statements.h"
 #include "runtime/core/random_time.h"
+#include "runtime/display/gestures.h"
 
 #include <cmath>
 
@@ -187,6 +188,7 @@ void run_readings() {
         print();                                                                end_stmt(791);
         print("PREMI UN TASTO PER CONTINUARE...", stay);                        end_stmt(792);
         wait_key(drill.key);                                                    end_stmt(793);
+        hide_thimble_area(); // the micrometer goes with the screen
         clear_screen(0, 0, 0);                                                  end_stmt(794);
         // The key that left the verdict belongs to it alone, not to the next setting.
         str_assign(drill.key, empty_string);                                    end_stmt(796);

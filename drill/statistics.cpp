@@ -3,6 +3,7 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
+#include "runtime/display/gestures.h"
 #include "runtime/graphics/blocks.h"
 #include "runtime/process/startup.h"
 #include "runtime/screen/screen_statements.h"
@@ -118,6 +119,7 @@ void confirm_exit() {
         get_block(0, drill.screen_top, 640, drill.screen_bottom,
                   int16_array_view(drill.screen_copy, 0), 0, 0);                end_stmt(1011);
     }
+    hide_thimble_area(); // the question covers any micrometer
     clear_screen(0, 0, 0);                                                      end_stmt(1000);
     print();                                                                    end_stmt(1001);
     print();                                                                    end_stmt(1002);

@@ -3,6 +3,7 @@
 // program, against reference pictures from the headless build (build-web/headless/).
 //   node tests/web/run.mjs
 import './keys.test.mjs';
+import './pointer.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
 import './site.test.mjs';

@@ -1,7 +1,9 @@
 // The program's screen: one canvas as large as the frame, shown at the largest whole
 // scale that fits its stage (or a scale forced with ?scale=N), with crisp pixels; the
-// keyboard focus lives on it, and Alt+Enter or the button switch the full screen.
+// keyboard focus lives on it, its pointer and wheel go to the program, and Alt+Enter or
+// the button switch the full screen.
 import { createKeyTracker, isBrowserKey, isFullScreenKey } from './keys.js';
+import { attachPointer } from './pointer.js';
 
 // ?scale=N forces N device pixels per frame pixel; anything else means "fit".
 export function parseScale(search) {
@@ -25,6 +27,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
   let frames = 0;
   const keyListeners = [];
   const focusListeners = [];
+  const pointerListeners = [];
   const tracker = createKeyTracker((k) => keyListeners.forEach((listener) => listener(k)));
 
   function fit() {
@@ -85,6 +88,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     if (document.hidden) tracker.releaseAll();
   });
   canvas.addEventListener('mousedown', () => canvas.focus());
+  attachPointer(canvas, (p) => pointerListeners.forEach((listener) => listener(p)));
   // Keys typed while nothing has the focus (after printing, or a click on empty space)
   // are the program's: the canvas takes the focus and the key.
   document.addEventListener('keydown', (event) => {
@@ -102,6 +106,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     toggleFullScreen,
     onKey: (listener) => keyListeners.push(listener),
     onFocus: (listener) => focusListeners.push(listener),
+    onPointer: (listener) => pointerListeners.push(listener),
     focus: () => canvas.focus(),
   };
 }
