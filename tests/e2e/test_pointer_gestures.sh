@@ -9,6 +9,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/drill_lib.sh"
+source "$(dirname "$0")/pointer_lib.sh"
 drill_init "$1" "$2"
 reference="$DRILL_BUILD/tests/reading_screen_reference"
 [ -x "$reference" ] || {
@@ -22,69 +23,6 @@ stop() {
 }
 
 read -r screen_width screen_height <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"
-# The presentation in force: the window rectangle the 640x350 picture fills, which the
-# screen is read from (sampled back to 640x350) and the pointer is aimed at.
-picture_left=0 picture_top=0 picture_width=640 picture_height=350
-present() {
-    picture_left=$1 picture_top=$2 picture_width=$3 picture_height=$4
-}
-drill_screen() {
-    "$DRILL_BUILD/tests/window_text" "$DRILL_WINDOW" "$picture_left" "$picture_top" \
-        "$picture_width" "$picture_height" 640 350
-}
-# window_x PICTURE_X, window_y PICTURE_Y: the window pixel showing that picture point.
-window_x() { awk -v p="$1" -v l="$picture_left" -v w="$picture_width" 'BEGIN { printf "%d", l + p * w / 640 }'; }
-window_y() { awk -v p="$1" -v t="$picture_top" -v h="$picture_height" 'BEGIN { printf "%d", t + p * h / 350 }'; }
-
-# The picture has stopped changing (the waiting wheel and drag keys are all taken).
-settled() {
-    local last="" now same=0 deadline=$((SECONDS + DRILL_TIMEOUT))
-    while [ "$same" -lt 4 ]; do
-        now=$(xwd -id "$DRILL_WINDOW" -silent | md5sum)
-        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-# wheel BUTTON NOTCHES [shift]: notches of the wheel over the picture, ten a second, or
-# all at once for a spin.
-wheel() {
-    local button=$1 notches=$2 delay=100
-    [ "${3:-}" = spin ] && delay=1
-    xdotool mousemove --sync "$(window_x 320)" "$(window_y 175)"
-    if [ "${3:-}" = shift ]; then
-        xdotool keydown shift click --repeat "$notches" --delay "$delay" "$button" keyup shift
-    else
-        xdotool click --repeat "$notches" --delay "$delay" "$button"
-    fi
-}
-# drag PICTURE_X PICTURE_Y PICTURE_DY: the left button pressed there, moved in four
-# moves by PICTURE_DY picture pixels (negative: up) and released.
-drag() {
-    local x y i
-    x=$(window_x "$1")
-    xdotool mousemove --sync "$x" "$(window_y "$2")" mousedown 1
-    for i in 1 2 3 4; do
-        y=$(window_y "$(awk -v y="$2" -v d="$3" -v i="$i" 'BEGIN { print y + d * i / 4 }')")
-        xdotool mousemove --sync "$x" "$y"
-        sleep 0.05
-    done
-    xdotool mouseup 1
-}
-# The thimble's middle on the picture for the setting in hundredths: its left edge moves
-# 10 drawing units a millimetre and one a tenth (drawing units are 639/640 of a pixel).
-thimble_middle() {
-    local hundredths=$1
-    echo $(((10 * (hundredths / 100) + (10 + hundredths % 100) / 10 + 50 + 170) * 639 / 640))
-}
-# Drags that must do nothing: on the status text, and on the sleeve's left end (the thimble
-# never comes left of picture column 51).
-drags_elsewhere() {
-    drag 320 60 -60
-    drag 20 300 -60
-    drag 20 300 60
-}
 
 # The gestures below never take the hundredths below 0 or above 99, where "/" and "*" would
 # move to the next millimetre's end instead of ten hundredths.
@@ -112,16 +50,16 @@ drill_choose_count 10
 # ---- In the window ----
 drill_read_target 1 0 0 || stop "no reading 1"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
-middle=$(thimble_middle "$start")
-wheel 4 3
-wheel 4 2 shift
-wheel 5 1
-wheel 4 10 spin
-drag "$middle" 240 -15
-drag "$middle" 240 9
-drags_elsewhere
+middle=$(pointer_thimble_middle "$start")
+pointer_wheel 4 3
+pointer_wheel 4 2 shift
+pointer_wheel 5 1
+pointer_wheel 4 10 spin
+pointer_drag "$middle" 240 -15
+pointer_drag "$middle" 240 9
+pointer_drags_elsewhere
 setting=$((start + 3 + 20 - 1 + 10 + 2 - 1))
-settled || stop "the window's picture never settled"
+pointer_settled || stop "the window's picture never settled"
 "$reference" "$E2E_TMP/expected.png" 1 0 0 "$DRILL_TARGET_HUNDREDTHS" "$setting" ||
     stop "no reference picture"
 differing=$(e2e_capture_equals "$DRILL_WINDOW" "$E2E_TMP/expected.png" 5)
@@ -134,38 +72,37 @@ right=0 wrong=1
 # ---- Full screen, stretched (2 x 2.93 window pixels a picture pixel) ----
 e2e_keys alt+Return
 e2e_wait_size "$DRILL_WINDOW" "$screen_width" "$screen_height" 10 || stop "no full screen"
-present 0 0 "$screen_width" "$screen_height"
+pointer_present 0 0 "$screen_width" "$screen_height"
 e2e_keys space
 drill_read_target 2 "$right" "$wrong" || stop "no reading 2 in full screen"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
-middle=$(thimble_middle "$start")
-wheel 4 2 shift
-wheel 5 1 shift
-wheel 4 4
-drag "$middle" 240 -21
-drags_elsewhere
+middle=$(pointer_thimble_middle "$start")
+pointer_wheel 4 2 shift
+pointer_wheel 5 1 shift
+pointer_wheel 4 4
+pointer_drag "$middle" 240 -21
+pointer_drags_elsewhere
 setting=$((start + 20 - 10 + 4 + 3))
-settled || stop "the stretched picture never settled"
+pointer_settled || stop "the stretched picture never settled"
 check_verdict "full screen, stretched" "$setting"
 [ "$setting" -eq "$DRILL_TARGET_HUNDREDTHS" ] && right=$((right + 1)) || wrong=$((wrong + 1))
 
 # ---- Full screen, proportional (2 x 2, black bars above and below) ----
 e2e_keys alt+Return alt+Return
 height=$((screen_width * 350 / 640))
-present 0 $(((screen_height - height) / 2)) "$screen_width" "$height"
+pointer_present 0 $(((screen_height - height) / 2)) "$screen_width" "$height"
 e2e_keys space
 drill_read_target 3 "$right" "$wrong" || stop "no reading 3 in the proportional full screen"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
-middle=$(thimble_middle "$start")
-drag "$middle" 240 -27
-drag "$middle" 240 8
-wheel 4 1 shift
+middle=$(pointer_thimble_middle "$start")
+pointer_drag "$middle" 240 -27
+pointer_drag "$middle" 240 8
+pointer_wheel 4 1 shift
 # Pressed on the bar above the picture, then moved down onto the thimble: nothing.
-xdotool mousemove --sync "$(window_x "$middle")" 10 mousedown 1 \
-    mousemove --sync "$(window_x "$middle")" "$(window_y 240)" mouseup 1
-drags_elsewhere
+pointer_drag "$middle" -76 316
+pointer_drags_elsewhere
 setting=$((start + 4 - 1 + 10))
-settled || stop "the proportional picture never settled"
+pointer_settled || stop "the proportional picture never settled"
 check_verdict "full screen, proportional" "$setting"
 
 "$DRILL_BUILD/tests/send_wm_delete" "$DRILL_WINDOW"

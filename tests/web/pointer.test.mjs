@@ -18,9 +18,17 @@ test('wheel turns in 120ths of a notch, positive away from the user', () => {
     ['Shift turns the wheel into a sideways scroll', { deltaX: 120, shiftKey: true }, -120],
     ['sideways without Shift is not the wheel', { deltaX: 120 }, 0],
     ['fractions of a pixel', { deltaY: 33.4 }, -33],
+    // Chromium on Windows: 100 pixels a notch, wheelDelta 120 a notch.
+    ['a notch of 100 pixels counted as a notch', { deltaY: 100, wheelDeltaY: -120 }, -120],
+    ['three such notches at once', { deltaY: -300, wheelDeltaY: 360 }, 360],
+    ['Shift, sideways, likewise', { deltaX: 100, wheelDeltaX: -120, shiftKey: true }, -120],
+    // Chromium rounds a touchpad's small turn up to a notch in wheelDelta: pixels count.
+    ['a touchpad\'s 40 pixels', { deltaY: 40, wheelDeltaY: -120 }, -40],
+    ['a wheelDelta that is no whole notch', { deltaY: 90, wheelDeltaY: -108 }, -90],
+    ['lines are never taken from wheelDelta', { deltaY: 1, deltaMode: 1, wheelDeltaY: -120 }, -40],
   ];
   for (const [what, fields, units] of cases) {
-    const event = { deltaX: 0, deltaY: 0, deltaMode: 0, shiftKey: false, ...fields };
+    const event = { deltaX: 0, deltaY: 0, deltaMode: 0, wheelDeltaX: 0, wheelDeltaY: 0, shiftKey: false, ...fields };
     assert.equal(wheelUnits(event), units, what);
   }
 });

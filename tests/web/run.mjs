@@ -10,3 +10,4 @@ import './site.test.mjs';
 import './drill.test.mjs';
 import './records.test.mjs';
 import './error-box.test.mjs';
+import './gestures.test.mjs';

@@ -9,18 +9,26 @@ import { keyFlags } from './keys.js';
 export const pointerActions = Object.freeze({ press: 0, move: 1, release: 2, wheel: 3, cancel: 4 });
 
 // One wheel notch in the program's units; a wheel that reports lines turns three lines a
-// notch, and one that reports pages a notch a page. Pixel deltas are taken as they come:
-// a notch is 120 pixels where the browser gives a notch's wheelDelta of 120.
+// notch, and one that reports pages a notch a page. Pixels count as units: Chromium on
+// Linux scrolls 120 pixels a notch.
 export const wheelNotch = 120;
 const unitsPerLine = wheelNotch / 3;
 const unitsPerPage = wheelNotch;
 
 // The vertical turn of a WheelEvent in the program's units, positive away from the user.
-// Browsers turn a vertical wheel held with Shift into a sideways scroll: its turn then
-// comes as deltaX.
+// Some browsers turn a vertical wheel held with Shift into a sideways scroll: its turn
+// then comes as deltaX.
 export function wheelUnits(event) {
-  let delta = event.deltaY;
-  if (delta === 0 && event.shiftKey) delta = event.deltaX;
+  const sideways = event.deltaY === 0 && event.shiftKey;
+  const delta = sideways ? event.deltaX : event.deltaY;
+  const notches = sideways ? event.wheelDeltaX : event.wheelDeltaY;
+  // A browser that scrolls fewer pixels than 120 a notch (Chromium on Windows: 100 at the
+  // system's usual settings) still counts notches of 120 in wheelDelta; a turn of at least
+  // half a notch that it counts in whole notches is taken as those notches, so that every
+  // notch is a key. Smaller turns (touchpads) add up from their pixels.
+  if (event.deltaMode === 0 && Math.abs(delta) >= wheelNotch / 2 && notches && notches % wheelNotch === 0) {
+    return notches;
+  }
   const scale = event.deltaMode === 1 ? unitsPerLine : event.deltaMode === 2 ? unitsPerPage : 1;
   return Math.round(-delta * scale) || 0; // never -0
 }

@@ -21,14 +21,16 @@ const chromiumFlags = [
 ];
 
 // A persistent context on a new temporary profile: service workers and their
-// registrations live in the profile, so every launch starts as a first visit.
-export async function launchBrowser({ viewport = { width: 1280, height: 900 } } = {}) {
+// registrations live in the profile, so every launch starts as a first visit. Other
+// context options (hasTouch, isMobile, deviceScaleFactor) pass through.
+export async function launchBrowser({ viewport = { width: 1280, height: 900 }, ...options } = {}) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'micrometro-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
     args: chromiumFlags,
     viewport,
+    ...options,
   });
   return {
     context,
