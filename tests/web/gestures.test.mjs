@@ -43,20 +43,28 @@ describe('the wheel and the thimble in the browser', { timeout: 300_000 }, () =>
     const left = 10 * Math.floor(hundredths / 100) + Math.floor((10 + (hundredths % 100)) / 10) + 50;
     return { x: ((left + 170) * 639) / 640, y: 240 };
   }
-  // The canvas equals the desktop's reading screen for the expected setting.
-  async function expectSetting(turned, what) {
-    setting = turned;
-    const screen = await settledScreen(page, readingShown, { quietMs: 300 });
-    const total = target.mm * 100 + setting;
-    const expected = readingReference({
+  // The reading screen as the desktop draws it, `turned` hundredths from the start.
+  function reference(turned) {
+    const total = target.mm * 100 + turned;
+    return readingReference({
       reading: 1,
       right: 0,
       wrong: 0,
       target,
       setting: { mm: Math.floor(total / 100), hundredths: total % 100 },
     });
-    const difference = pictureDifference(screen, expected);
-    assert.equal(difference.count, 0, `${what}: the canvas is not the reading screen at +${turned} hundredths`);
+  }
+  // The canvas equals the desktop's reading screen for the expected setting; when it does
+  // not, the message says which setting it shows (within 40 hundredths), if any.
+  async function expectSetting(turned, what) {
+    setting = turned;
+    const screen = await settledScreen(page, readingShown, { quietMs: 300 });
+    if (pictureDifference(screen, reference(turned)).count === 0) return;
+    let shown = 'none near it';
+    for (let other = Math.max(-target.mm * 100, turned - 40); other <= turned + 40; ++other) {
+      if (pictureDifference(screen, reference(other)).count === 0) shown = `${other < 0 ? '' : '+'}${other}`;
+    }
+    assert.fail(`${what}: the canvas is not the reading screen at +${turned} hundredths (it shows ${shown})`);
   }
   async function mouseDrag(from, dy) {
     const start = await onPage(from.x, from.y);

@@ -22,8 +22,11 @@ test('wheel turns in 120ths of a notch, positive away from the user', () => {
     ['a notch of 100 pixels counted as a notch', { deltaY: 100, wheelDeltaY: -120 }, -120],
     ['three such notches at once', { deltaY: -300, wheelDeltaY: 360 }, 360],
     ['Shift, sideways, likewise', { deltaX: 100, wheelDeltaX: -120, shiftKey: true }, -120],
-    // Chromium rounds a touchpad's small turn up to a notch in wheelDelta: pixels count.
+    // Chromium gives a touchpad's small turn, and a script's turn, a wheelDelta of one
+    // notch whatever their size: pixels count.
     ['a touchpad\'s 40 pixels', { deltaY: 40, wheelDeltaY: -120 }, -40],
+    ['a script\'s ten notches', { deltaY: -1200, wheelDeltaY: 120 }, 1200],
+    ['a notch of exactly 120 pixels', { deltaY: -120, wheelDeltaY: 120 }, 120],
     ['a wheelDelta that is no whole notch', { deltaY: 90, wheelDeltaY: -108 }, -90],
     ['lines are never taken from wheelDelta', { deltaY: 1, deltaMode: 1, wheelDeltaY: -120 }, -40],
   ];

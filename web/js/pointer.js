@@ -23,10 +23,18 @@ export function wheelUnits(event) {
   const delta = sideways ? event.deltaX : event.deltaY;
   const notches = sideways ? event.wheelDeltaX : event.wheelDeltaY;
   // A browser that scrolls fewer pixels than 120 a notch (Chromium on Windows: 100 at the
-  // system's usual settings) still counts notches of 120 in wheelDelta; a turn of at least
-  // half a notch that it counts in whole notches is taken as those notches, so that every
-  // notch is a key. Smaller turns (touchpads) add up from their pixels.
-  if (event.deltaMode === 0 && Math.abs(delta) >= wheelNotch / 2 && notches && notches % wheelNotch === 0) {
+  // system's usual settings) still counts notches of 120 in wheelDelta: a whole number of
+  // notches a little more than the pixels (up to half as much again) is taken as those
+  // notches, so that every notch is a key. Otherwise the pixels count: Chromium gives a
+  // touchpad's small turn, and a turn made by a script, a wheelDelta of one notch whatever
+  // its size.
+  const counted = Math.abs(notches ?? 0);
+  if (
+    event.deltaMode === 0 &&
+    counted % wheelNotch === 0 &&
+    counted > Math.abs(delta) &&
+    counted <= 1.5 * Math.abs(delta)
+  ) {
     return notches;
   }
   const scale = event.deltaMode === 1 ? unitsPerLine : event.deltaMode === 2 ? unitsPerPage : 1;
