@@ -64,12 +64,12 @@ void turn_wheel(gesture_record& g, const platform_pointer_event& event) {
     if (notches < 0) queue_keys(g, shift ? '/' : '-', -notches);
 }
 
-bool on_thimble(const gesture_record& g, float picture_x, float picture_y) {
-    if (!g.thimble_shown) return false;
+bool on_thimble(const thimble_area& area, float picture_x, float picture_y) {
+    if (!area.shown) return false;
     const float x = std::floor(picture_x);
     const float y = std::floor(picture_y);
-    return x >= float(g.thimble_left) && x <= float(g.thimble_right) && y >= float(g.thimble_top) &&
-           y <= float(g.thimble_bottom);
+    return x >= float(area.left) && x <= float(area.right) && y >= float(area.top) &&
+           y <= float(area.bottom);
 }
 
 // Every whole step between the last step's row and the pointer's is a key: up "+", which
@@ -87,8 +87,7 @@ void follow_drag(gesture_record& g, float picture_y) {
 void reset_gestures() {
     gesture_record& g = gestures;
     const guard hold(g.lock);
-    g.thimble_shown = false;
-    g.thimble_left = g.thimble_top = g.thimble_right = g.thimble_bottom = 0;
+    g.thimble = thimble_area{};
     g.wheel_remainder = 0;
     g.dragging = false;
     g.drag_anchor_y = 0;
@@ -109,7 +108,7 @@ void handle_pointer_event(const platform_pointer_event& event) {
         turn_wheel(g, event);
         break;
     case platform_pointer_action::press:
-        g.dragging = on_picture && on_thimble(g, x, y);
+        g.dragging = on_picture && on_thimble(g.thimble, x, y);
         g.drag_anchor_y = y;
         break;
     case platform_pointer_action::move:
@@ -132,19 +131,22 @@ void feed_gesture_key() {
 }
 
 void show_thimble_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    gesture_record& g = gestures;
-    const guard hold(g.lock);
-    g.thimble_shown = true;
-    g.thimble_left = std::min(x1, x2);
-    g.thimble_right = std::max(x1, x2);
-    g.thimble_top = std::min(y1, y2);
-    g.thimble_bottom = std::max(y1, y2);
+    name_thimble_area(
+        {true, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
 }
 
 void hide_thimble_area() {
-    gesture_record& g = gestures;
-    const guard hold(g.lock);
-    g.thimble_shown = false;
+    name_thimble_area(thimble_area{});
+}
+
+thimble_area named_thimble_area() {
+    const guard hold(gestures.lock);
+    return gestures.thimble;
+}
+
+void name_thimble_area(const thimble_area& area) {
+    const guard hold(gestures.lock);
+    gestures.thimble = area;
 }
 
 int32_t gesture_keys_waiting() {

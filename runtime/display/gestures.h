@@ -20,6 +20,16 @@
 constexpr int32_t WHEEL_NOTCH = 120;
 constexpr float DRAG_STEP_PIXELS = 6.0f;
 
+// Where the drawn thimble stands on the picture, in picture pixels (inclusive); nothing
+// while no micrometer is shown.
+struct thimble_area {
+    bool shown = false;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
 // A run of the same key waiting for the key buffer.
 struct gesture_key_run {
     uint8_t character = 0;
@@ -31,12 +41,7 @@ struct gesture_record {
     // Guards every field below: events come on the window thread, the feeding on the
     // display thread, the thimble's place from the program thread.
     std::mutex lock;
-    // The thimble as drawn, in picture pixels (inclusive); none while no micrometer is shown.
-    bool thimble_shown = false;
-    int32_t thimble_left = 0;
-    int32_t thimble_top = 0;
-    int32_t thimble_right = 0;
-    int32_t thimble_bottom = 0;
+    thimble_area thimble;
     // Wheel units turned and not yet a whole notch (the sign is the direction).
     int32_t wheel_remainder = 0;
     // A drag that began on the thimble, and the picture row of its last step.
@@ -60,9 +65,12 @@ void handle_pointer_event(const platform_pointer_event& event);
 void feed_gesture_key();
 
 // Program thread: where the drawn thimble stands on the picture, in picture pixels
-// (corners in any order), or that none is shown. Draws nothing.
+// (corners in any order), or that none is shown; what was named last, to be named again
+// when a screen that covered it is put back. None of them draws anything.
 void show_thimble_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void hide_thimble_area();
+thimble_area named_thimble_area();
+void name_thimble_area(const thimble_area& area);
 
 // Keys waiting for the key buffer.
 int32_t gesture_keys_waiting();

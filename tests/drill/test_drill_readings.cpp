@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -190,15 +189,7 @@ TEST_F(drill_readings_test, SettingStaysOnTheDrawnScale) {
 // every edge touches it, it moves with the setting, and it goes with the micrometer.
 TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsShown) {
     choose_ten();
-    struct rectangle {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        bool shown = false;
-    };
-    const auto named = [] {
-        const std::lock_guard<std::mutex> hold(gestures.lock);
-        return rectangle{gestures.thimble_left, gestures.thimble_top, gestures.thimble_right,
-                         gestures.thimble_bottom, gestures.thimble_shown};
-    };
+    const auto named = [] { return named_thimble_area(); };
     const auto lit = [](int x, int y) {
         const image_record* page = write_page;
         return x >= 0 && y >= 0 && x < page->width && y < page->height &&
@@ -211,7 +202,7 @@ TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsS
             drill.setting_hundredths = 55;
         });
         type_keys("x"); // any other key redraws
-        const rectangle area = named();
+        const thimble_area area = named();
         ASSERT_TRUE(area.shown);
         // Below the texts, everything right of the thimble's left edge is the thimble.
         for (int y = 100; y < write_page->height; ++y)
@@ -245,12 +236,15 @@ TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsS
     EXPECT_TRUE(named().shown);
     type_keys("x");
     EXPECT_TRUE(named().shown); // drawn again for reading 2
-    // The exit question covers it.
+    // The exit question covers it; "N" gives the screen back, and the thimble with it.
+    const thimble_area before_question = named();
     press_special(platform_key::f1);
     EXPECT_FALSE(named().shown);
     type_keys("N");
-    type_keys("x"); // the reading screen again
-    EXPECT_TRUE(named().shown);
+    const thimble_area after_question = named();
+    EXPECT_TRUE(after_question.shown);
+    EXPECT_EQ(after_question.left, before_question.left);
+    EXPECT_EQ(after_question.bottom, before_question.bottom);
 }
 
 TEST_F(drill_readings_test, FiftyWrongReadingsFillIndexesOneToFifty) {

@@ -21,14 +21,15 @@ const chromiumFlags = [
 ];
 
 // A persistent context on a new temporary profile: service workers and their
-// registrations live in the profile, so every launch starts as a first visit. Other
-// context options (hasTouch, isMobile, deviceScaleFactor) pass through.
-export async function launchBrowser({ viewport = { width: 1280, height: 900 }, ...options } = {}) {
+// registrations live in the profile, so every launch starts as a first visit.
+// `options`: more of the context's options (hasTouch, isMobile, deviceScaleFactor); `args`:
+// more command-line flags.
+export async function launchBrowser({ viewport = { width: 1280, height: 900 }, args = [], ...options } = {}) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'micrometro-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: chromiumFlags,
+    args: [...chromiumFlags, ...args],
     viewport,
     ...options,
   });
