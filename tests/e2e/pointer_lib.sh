@@ -38,9 +38,10 @@ pointer_window_x() {
 pointer_window_y() {
     awk -v p="$1" -v t="$POINTER_TOP" -v h="$POINTER_HEIGHT" 'BEGIN { printf "%d", t + p * h / 350 }'
 }
+# Without --sync, which waits for ever when the pointer is already there; the X server
+# takes the events of successive xdotool runs in order anyway.
 pointer_move() {
-    xdotool mousemove --window "$DRILL_WINDOW" --sync "$(pointer_window_x "$1")" \
-        "$(pointer_window_y "$2")"
+    xdotool mousemove --window "$DRILL_WINDOW" "$(pointer_window_x "$1")" "$(pointer_window_y "$2")"
 }
 
 pointer_wheel() {
