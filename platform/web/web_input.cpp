@@ -190,7 +190,7 @@ EMSCRIPTEN_KEEPALIVE void web_pointer_event(int32_t action, double x, double y, 
     pointer.modifiers.shift = (flags & FLAG_SHIFT) != 0;
     pointer.modifiers.ctrl = (flags & FLAG_CTRL) != 0;
     pointer.modifiers.alt = (flags & FLAG_ALT) != 0;
-    queue(event);
+    web_queue_input(event);
 }
 
 // The page's screen gained (1) or lost (0) the keyboard. The page has released every held
