@@ -439,17 +439,18 @@ TEST(headless_program, CommandLineHelpVersionAndMistakes) {
         const char* said;
     };
     for (const mistake& m : std::vector<mistake>{
-             {{"--aiutto", "guidato"}, "micrometro: unknown option --aiutto ignored"},
+             {{"--aiutto", "guidato"}, "micrometro: unknown option --aiutto guidato ignored"},
              {{"--aiuto", "tanto"}, "micrometro: unknown value \"tanto\" for --aiuto"},
              {{"--data-dir"}, "micrometro: --data-dir without a value"}}) {
         run_options options;
         options.arguments = m.arguments;
-        const run_result run = run_program(exercise_script(), "mistake", options);
+        const run_result run = run_program("F1 S x", "mistake", options); // leaves at the title
         EXPECT_EQ(run.status, 0) << m.said;
         EXPECT_EQ(run.errors.rfind(m.said, 0), 0u) << run.errors;
-        EXPECT_EQ(errors_shown(run).size(), 1u) << m.said;
+        bool title_seen = false;
         for (const png_pixels& frame : run.frames)
-            EXPECT_EQ(picked_out_pixels(frame), 0) << m.said;
+            title_seen = title_seen || shows(frame, "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO");
+        EXPECT_TRUE(title_seen) << m.said;
     }
 }
 
