@@ -96,8 +96,13 @@ command_line_choice read_command_line(std::span<const command_option> program_op
         const std::string name = joined ? argument.substr(0, equals) : argument;
         const command_option* option = find_option(runtime, program_options, name);
         if (option == nullptr) {
+            // A word after an unknown option is taken for its value: one mistake, one line.
+            std::string mistake = argument;
+            if (argument.rfind("--", 0) == 0 && !joined && i + 1 < arguments.size() &&
+                arguments[i + 1].rfind("-", 0) != 0)
+                mistake += " " + arguments[++i];
             choice.warnings.push_back(
-                "micrometro: unknown option " + argument +
+                "micrometro: unknown option " + mistake +
                 " ignored (options: " + option_names(runtime, program_options) + ")");
             continue;
         }

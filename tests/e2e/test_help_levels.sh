@@ -5,7 +5,8 @@
 # screen, whose T (and t) switches the picture and back. Reading items: the value typed
 # with the main keyboard's comma and with the keypad's separator, the explanation saying
 # what was read. The results file names the help level, the parts wrong and each item's
-# kind.
+# kind. Also: --help and --version print and end; a mistyped option is said and the drill
+# starts all the same.
 # Usage: test_help_levels.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -24,10 +25,21 @@ sum_of() {
         $(($1 % 50)) "$(comma "$1")"
 }
 
+# --help and --version print and end at once, without a window.
+help=$(timeout 20 "$DRILL_PROGRAM" --help 2>&1)
+e2e_check "--help ends with status 0" test "$?" -eq 0
+for text in "Uso: micrometro" "Usage: micrometro" "--aiuto nessuno|spiegazioni|guidato" \
+    "--compito impostare|leggere|misto" "--data-dir CARTELLA" "MICROMETRO_DATA_DIR"; do
+    grep -qF -- "$text" <<<"$help" || e2e_fail "--help lacks: $text"
+done
+version=$(timeout 20 "$DRILL_PROGRAM" --version 2>&1)
+e2e_check "--version prints the version ($version)" grep -qE '^micrometro [0-9]+\.[0-9]+\.[0-9]+$' <<<"$version"
+
 setxkbmap -layout it || e2e_fail "setxkbmap -layout it failed"
 export CUPS_SERVER="$E2E_TMP/no-printing-service.sock"
 data="$E2E_TMP/dati"
-drill_launch --data-dir "$data" --aiuto spiegazioni --compito misto
+# A mistyped option (a school's shortcut) is said in one line and the drill starts anyway.
+drill_launch --data-dir "$data" --aiuto spiegazioni --compito misto --colore rosso
 drill_to_name || stop "no name entry"
 drill_enter_name "verdi" || stop "name not taken"
 drill_choose_count 10
@@ -128,6 +140,9 @@ drill_wait any "Press any key to continue" || stop "no end prompt"
 e2e_keys space
 drill_expect_exit 30 "leaving"
 setxkbmap -layout us
+e2e_check "the mistyped option was said in one line" \
+    test "$(grep -c '^micrometro: ' "$E2E_TMP/program.out")" -eq 1 -a \
+    "$(grep -c '^micrometro: unknown option --colore rosso ignored' "$E2E_TMP/program.out")" -eq 1
 
 tasks=$(tail -n +2 "$data/risultati.csv" | tr -d '\r' | cut -d';' -f10,12 | tr '\n' ' ')
 expected=$(printf 'SPIEGAZIONI;%s ' "${expected_tasks[@]}")

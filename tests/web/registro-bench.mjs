@@ -2,7 +2,8 @@
 // from disk in Chromium:
 //  - the page's size, raw and gzip;
 //  - a school year of 200 students (100,000 readings) in one file and in 25 files (one
-//    per lab PC): time from choosing the files to the class table shown;
+//    per lab PC): time from choosing the files to the class table shown, and the CPU time
+//    the page's main thread spent meanwhile (the same on a busy machine);
 //  - a 50 MB file: time to the class table, and the longest time between two frames the
 //    page drew while reading it;
 //  - the machine's load average before and after.
@@ -99,11 +100,18 @@ async function timeToTable(browser, files, students) {
     };
     requestAnimationFrame(frame);
   }, students);
+  // The page's main thread's busy time, counted in its own CPU time (thread ticks), so
+  // that a loaded machine shows the work done rather than the wait for a core.
+  const cdp = await tab.context().newCDPSession(tab);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const busyBefore = await busy();
   await tab.setInputFiles('#pick-files', files);
   await tab.waitForFunction(() => window.bench.shown > 0, null, { timeout: 300_000 });
+  const cpu = (await busy()) - busyBefore;
   const { chosen, shown, longestFrame } = await tab.evaluate(() => window.bench);
   await tab.close();
-  return { seconds: (shown - chosen) / 1000, longestFrame };
+  return { seconds: (shown - chosen) / 1000, cpu, longestFrame };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -118,8 +126,10 @@ try {
     for (let i = 0; i < runs; ++i) results.push(await timeToTable(browser, files, students));
     const seconds = results.map((r) => r.seconds);
     const frames = results.map((r) => r.longestFrame);
+    const cpu = results.map((r) => r.cpu);
     console.log(
       `${what}: to the class table ${median(seconds).toFixed(2)} s median of ${runs} (max ${Math.max(...seconds).toFixed(2)} s);` +
+        ` the page's main thread busy ${median(cpu).toFixed(2)} s of CPU;` +
         ` longest frame while reading ${median(frames).toFixed(0)} ms median (max ${Math.max(...frames).toFixed(0)} ms)`,
     );
   }

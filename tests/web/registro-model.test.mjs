@@ -124,6 +124,7 @@ describe('results files, good and bad', () => {
       ['no mark', text, {}],
       ['LF', text.replaceAll('\r\n', '\n'), {}],
       ['tiny slices', BOM + text, { sliceBytes: 5 }],
+      ['tiny slices, tiny reads', BOM + text, { sliceBytes: 5, readBytes: 7 }],
       ['no line end at the end', (BOM + text).slice(0, -2), {}],
     ]) {
       const result = await read(content, options);
@@ -137,8 +138,8 @@ describe('results files, good and bad', () => {
   test('multi-byte letters split between slices of every size', async () => {
     const rows = Array.from({ length: 12 }, (_, i) => `2026-12-15;10:00:00;NICOLÒ ÀÈ€;1;10;${i + 1};1,00;1,00;ESATTA`);
     const content = `${BOM}${HEADER}\r\n${rows.join('\r\n')}\r\n`;
-    for (const sliceBytes of [1, 2, 3, 4, 7, 64]) {
-      const result = await read(content, { sliceBytes });
+    for (const [sliceBytes, readBytes] of [[1, 1], [2, 5], [3, 3], [4, 64], [7, 7], [64, 100]]) {
+      const result = await read(content, { sliceBytes, readBytes });
       assert.equal(result.encoding, 'utf-8');
       assert.deepEqual(new Set(result.readings.map((r) => r.name)), new Set(['NICOLÒ ÀÈ€']), `slices of ${sliceBytes}`);
       assert.equal(result.readings.length, 12);
@@ -241,7 +242,7 @@ describe('results files, good and bad', () => {
     const rows = Array.from({ length: 200 }, (_, i) => `2026-12-15;10:00:00;ROSSI;1;10;${i + 1};1,00;1,00;ESATTA`);
     const content = `${BOM}${HEADER}\r\n${rows.join('\r\n')}\r\n`;
     const seen = [];
-    const result = await read(content, { sliceBytes: 1000, onProgress: (done, total) => seen.push([done, total]) });
+    const result = await read(content, { sliceBytes: 1000, readBytes: 3000, onProgress: (done, total) => seen.push([done, total]) });
     assert.equal(result.readings.length, 200);
     const size = new Blob([content]).size;
     assert.ok(seen.length >= Math.floor(size / 1000), `${seen.length} progress calls`);

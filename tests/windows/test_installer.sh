@@ -59,8 +59,7 @@ for choice in "Con spiegazioni:--aiuto spiegazioni" "Guidato:--aiuto guidato" \
         shortcut_has "$menu/Micrometro - ${choice%%:*}.lnk" "${choice#*:}"
 done
 e2e_check "a Start-menu entry for the register" test -f "$register_link"
-# (the shortcut holds its target's path in UTF-16 or in ANSI)
-e2e_check "which opens registro.html" grep -q "registro.html" <(tr -d '\0' <"$register_link")
+e2e_check "which opens registro.html" shortcut_has "$register_link" registro.html
 e2e_check "an uninstall entry in the user's registry" \
     grep -q "Disinstalla.exe" <(registry UninstallString)
 

@@ -4,7 +4,9 @@
 // spreadsheet's "Unicode text"), else Windows-1252 (a spreadsheet's plain CSV on
 // Windows) from the first slice that is not UTF-8.
 
+// Text is decoded and parsed a slice at a time, read from the file a few slices at once.
 export const SLICE_BYTES = 256 << 10;
+export const READ_BYTES = 4 << 20;
 
 function markOf(head) {
   if (head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf) return { encoding: 'utf-8', length: 3 };
@@ -33,10 +35,28 @@ function joined(a, b) {
   return both;
 }
 
+// The file's bytes from `start`, `sliceBytes` at a time, read from the file `readBytes`
+// at a time (each read is a round trip to the browser's file service); at least one
+// slice, the last one marked.
+async function* byteSlices(blob, start, sliceBytes, readBytes) {
+  let at = start;
+  do {
+    const end = Math.min(blob.size, at + Math.max(readBytes, sliceBytes));
+    const chunk = new Uint8Array(await blob.slice(at, end).arrayBuffer());
+    let i = 0;
+    do {
+      const bytes = chunk.subarray(i, i + sliceBytes);
+      i += bytes.length;
+      yield { bytes, done: at + i, last: at + i >= blob.size };
+    } while (i < chunk.length);
+    at = end;
+  } while (at < blob.size);
+}
+
 // Yields { text, done, total, encoding } where text is whole lines (each ending in "\n",
 // CR LF and lone CR made "\n") but for the file's last piece, which holds what follows
 // the last line end. `encoding` is the one the file was read with so far.
-export async function* linePieces(blob, { sliceBytes = SLICE_BYTES } = {}) {
+export async function* linePieces(blob, { sliceBytes = SLICE_BYTES, readBytes = READ_BYTES } = {}) {
   const total = blob.size;
   const head = new Uint8Array(await blob.slice(0, 3).arrayBuffer());
   const mark = markOf(head);
@@ -45,10 +65,9 @@ export async function* linePieces(blob, { sliceBytes = SLICE_BYTES } = {}) {
   let strict = streaming ? null : new TextDecoder('utf-8', { fatal: true });
   let heldBytes = new Uint8Array(0);
   let heldText = '';
-  for (let at = mark.length; ; ) {
-    const end = Math.min(total, at + sliceBytes);
-    const last = end >= total;
-    const bytes = joined(heldBytes, new Uint8Array(await blob.slice(at, end).arrayBuffer()));
+  for await (const slice of byteSlices(blob, mark.length, sliceBytes, readBytes)) {
+    const { done, last } = slice;
+    const bytes = joined(heldBytes, slice.bytes);
     let text;
     if (streaming) {
       text = streaming.decode(bytes, { stream: !last });
@@ -67,7 +86,6 @@ export async function* linePieces(blob, { sliceBytes = SLICE_BYTES } = {}) {
       if (!strict) text = new TextDecoder('windows-1252').decode(bytes);
       heldBytes = strict ? bytes.slice(cut) : new Uint8Array(0);
     }
-    at = end;
     let all = heldText + text;
     if (last) {
       heldText = '';
@@ -78,7 +96,6 @@ export async function* linePieces(blob, { sliceBytes = SLICE_BYTES } = {}) {
       all = all.slice(0, lineEnd + 1);
     }
     const piece = all.includes('\r') ? all.replace(/\r\n?/g, '\n') : all;
-    yield { text: piece, done: at, total, encoding };
-    if (last) break;
+    yield { text: piece, done, total, encoding };
   }
 }
