@@ -4,6 +4,7 @@
 #include "runtime/core/variables.h"
 #include "runtime/display/gestures.h"
 #include "runtime/errors/errors.h"
+#include "runtime/process/startup.h"
 #include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
 
@@ -245,6 +246,33 @@ TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsS
     EXPECT_TRUE(after_question.shown);
     EXPECT_EQ(after_question.left, before_question.left);
     EXPECT_EQ(after_question.bottom, before_question.bottom);
+}
+
+// Micrometers drawn to be read, not set, have no thimble to turn: the explanation's after
+// a wrong verdict and a reading exercise's.
+TEST(drill_thimble_test, MicrometersDrawnToBeReadAreNotTurned) {
+    launch.option_values = {{"--aiuto", "spiegazioni"}};
+    start_drill();
+    start_exercise_of_ten();
+    EXPECT_TRUE(named_thimble_area().shown);
+    type_keys("-C"
+              "S"); // wrong: the verdict under the micrometer set
+    EXPECT_TRUE(named_thimble_area().shown);
+    type_keys("x"); // the explanation's micrometer
+    EXPECT_EQ(screen_row(17).rfind("MICROMETRO:", 0), 0u) << screen_row(17);
+    EXPECT_FALSE(named_thimble_area().shown);
+    type_keys("x"); // the next reading
+    EXPECT_TRUE(named_thimble_area().shown);
+    stop_drill();
+
+    launch.option_values = {{"--compito", "leggere"}};
+    reset_gestures(); // as start-up does: the program left above still showed one
+    start_drill();
+    start_exercise_of_ten();
+    EXPECT_EQ(screen_row(4), "                      PREMI >> INVIO << PER CONFERMARE");
+    EXPECT_FALSE(named_thimble_area().shown);
+    stop_drill();
+    launch.option_values.clear();
 }
 
 TEST_F(drill_readings_test, FiftyWrongReadingsFillIndexesOneToFifty) {
