@@ -48,6 +48,11 @@ platform_frame_placement map_frame_to_window(int32_t frame_width, int32_t frame_
                                              int32_t full_screen, int32_t smooth_in_full_screen,
                                              int32_t resize_mode);
 
+// Where a point of the window's client area (window pixels, fractions allowed) falls on
+// the picture shown, in the picture's own pixels (which may lie outside it); false while
+// no picture is shown. Window thread.
+bool window_point_to_picture(float window_x, float window_y, float& picture_x, float& picture_y);
+
 // Alt+Enter: the next presentation (window thread).
 void cycle_presentation();
 
