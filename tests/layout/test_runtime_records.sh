@@ -20,6 +20,7 @@ records=(
     "printer"
     "keyboard"
     "launch"
+    "gestures"
     "screen"
     "screen_tables"
 )
