@@ -5,6 +5,7 @@
 import './keys.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
+import './stored-files.test.mjs';
 import './site.test.mjs';
 import './drill.test.mjs';
 import './records.test.mjs';

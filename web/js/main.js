@@ -51,6 +51,7 @@ async function start() {
   connectStoredFiles(module.bridge, {
     addPrintedPage: page.addPrintedPage,
     resultsButton: document.getElementById('results-csv'),
+    showMessageBox: page.showMessageBox,
   });
   // Also reachable from the console and the benchmark (its exported functions).
   window.micrometroProgram = module;
