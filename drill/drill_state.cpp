@@ -30,7 +30,6 @@ void create_drill_variables() {
     drill.wrong_targets = create_fixed_array(0, 51, sizeof(rt_string*), true);
     drill.digit_images = create_runtime_array();
     drill.band_image = create_runtime_array();
-    drill.screen_copy = create_runtime_array();
 }
 
 array_view_record* int16_array_view(array_descriptor* array, int64_t index) {

@@ -95,12 +95,6 @@ struct drill_state {
     float mark_angle = 0;
     float answer_value = 0;
     float list_rows = 0;
-
-    // The exit question puts the name entry's screen and text cursor back after "N".
-    int16_t exit_restores_screen = 0;             // set while the name entry runs
-    float screen_top = -240, screen_bottom = 110; // the page's edges in drawing units
-    array_descriptor* screen_copy = nullptr;      // int16 elements: the page as a block
-    int16_t resume_row = 0, resume_column = 0;
 };
 
 extern drill_state drill;

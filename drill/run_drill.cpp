@@ -21,8 +21,6 @@ void select_display_configuration() {
         drill.digit_w = 8;                                    end_stmt(124);
         drill.digit_h = 8;                                    end_stmt(125);
         drill.prompt_row = 10;                                end_stmt(126);
-        drill.screen_top = -330;                              end_stmt(127);
-        drill.screen_bottom = 150;                            end_stmt(128);
         return;
     }
     drill.digit_x = 4;                                        end_stmt(130);
@@ -34,8 +32,6 @@ void select_display_configuration() {
     set_screen_mode(9, 0, 0, 0, 0, 1);                        end_stmt(136);
     set_text_size(0, 80, 43, 0, 0, 3);                        end_stmt(137);
     drill.prompt_row = 7;                                     end_stmt(138);
-    drill.screen_top = -240;                                  end_stmt(139);
-    drill.screen_bottom = 110;                                end_stmt(129);
 }
 
 void create_image_arrays() {
@@ -44,10 +40,6 @@ void create_image_arrays() {
     dimension_array(drill.digit_images, drill.digit_array_top, 2, false);       end_stmt(142);
     float band_top = (10 + drill.thimble_radius) * 2 * drill.band_width;
     dimension_array(drill.band_image, round_to_int(band_top), 2, false);        end_stmt(143);
-    // A whole 16-colour page as a block: four bit planes of 80 bytes per pixel row.
-    float page_rows = drill.screen_bottom - drill.screen_top;
-    dimension_array(drill.screen_copy, round_to_int(160 * page_rows) + 2, 2, false);
-                                                                                end_stmt(144);
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
-#include "runtime/graphics/blocks.h"
+#include "runtime/process/host_hints.h"
 #include "runtime/process/startup.h"
+#include "runtime/screen/page_copy.h"
 #include "runtime/screen/screen_statements.h"
 
 // Statements and their numbers are kept in two columns, so the formatter is off here.
@@ -29,6 +30,7 @@ void count_list_row(float item) {
 void show_statistics() {
     // The exercise is finished: its readings go to the class results file.
     record_exercise_results();
+    tell_host_unsaved_work(false);
     clear_screen(0, 0, 0);                                                      end_stmt(800);
     print("       *******************   STATISTICHE  *********************");   end_stmt(801);
     print();                                                                    end_stmt(802);
@@ -112,12 +114,10 @@ void confirm_exit() {
     uint32_t interrupted_mark = statement_mark;
     statement_mark = temporaries_mark();
 
-    if (cond(1008, drill.exit_restores_screen != 0)) {
-        drill.resume_row = to_int16(cursor_row());                              end_stmt(1009);
-        drill.resume_column = to_int16(cursor_column());                        end_stmt(1010);
-        get_block(0, drill.screen_top, 640, drill.screen_bottom,
-                  int16_array_view(drill.screen_copy, 0), 0, 0);                end_stmt(1011);
-    }
+    // "N" gives back whatever screen the question interrupted, exactly as it was: its
+    // page, its text cursor and its colours.
+    page_state_copy interrupted_screen;
+    copy_write_page(interrupted_screen);                                        end_stmt(1008);
     clear_screen(0, 0, 0);                                                      end_stmt(1000);
     print();                                                                    end_stmt(1001);
     print();                                                                    end_stmt(1002);
@@ -131,11 +131,7 @@ void confirm_exit() {
         }
         if (cond(1007, key_is(drill.reply, "N"))) break;
     }
-    if (cond(1012, drill.exit_restores_screen != 0)) {
-        put_block(0, drill.screen_top, int16_array_view(drill.screen_copy, 0), PUT_PSET, 0, 0);
-                                                                                end_stmt(1013);
-        locate_cursor(drill.resume_row, drill.resume_column, 0, 0, 0, 3);       end_stmt(1014);
-    }
+    put_back_write_page(interrupted_screen);                                    end_stmt(1009);
 
     statement_mark = interrupted_mark;
 }

@@ -2,6 +2,7 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
+#include "runtime/process/host_hints.h"
 
 // Statements and their numbers are kept in two columns, so the formatter is off here.
 // clang-format off
@@ -36,11 +37,30 @@ int32_t entry_length() { return drill.entry->length; }
 
 constexpr int32_t longest_name = 21;
 
+// A name is printed on the screen and the report and written to the results: control
+// characters (below 32, and 127) and the character 0 of extended keys would act there
+// (a form feed clears the screen) instead of showing, so they never enter it.
+bool is_control_key(rt_string* key) {
+    if (key->length == 0) return true;
+    const uint8_t code = key->data[0];
+    return code < 32 || code == 127;
+}
+
+// A name made only of blanks shows nothing: it counts as no name at all.
+bool entry_is_blank() {
+    for (int32_t i = 0; i < drill.entry->length; i++) {
+        const uint8_t code = drill.entry->data[i];
+        if (code != ' ' && code != 255) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void enter_student_name() {
-    // The exit question gives this screen back as it was when it is answered "N".
-    drill.exit_restores_screen = 1;                                             end_stmt(324);
+    // From the name on, leaving would lose the exercise; a phone offers its keyboard.
+    tell_host_unsaved_work(true);
+    tell_host_text_wanted(true);
     clear_screen(0, 0, 0);                                                      end_stmt(300);
     locate_cursor(name_row(), drill.base_col - 12, 0, 0, 0, 3);                 end_stmt(301);
     print("NOME ALUNNO:", stay);                                                end_stmt(302);
@@ -61,9 +81,10 @@ void enter_student_name() {
                 continue;
             }
             if (cond(311, str_equal(drill.key, str_chr(13)))) {
-                if (cond(312, entry_length() == 0)) continue;
+                if (cond(312, entry_is_blank())) continue;
                 break;
             }
+            if (cond(324, is_control_key(drill.key))) continue;
             // A full name takes no more characters: Backspace or Enter go on.
             if (cond(316, entry_length() >= longest_name)) continue;
             str_assign(drill.entry, str_concat(drill.entry, drill.key));        end_stmt(313);
@@ -82,7 +103,7 @@ void enter_student_name() {
             wait_key(drill.reply);                                              end_stmt(320);
             if (cond(321, key_is(drill.reply, "S"))) {
                 str_assign(drill.student_name, drill.entry);                    end_stmt(322);
-                drill.exit_restores_screen = 0;                                 end_stmt(327);
+                tell_host_text_wanted(false);
                 return;
             }
             if (cond(323, key_is(drill.reply, "N"))) break;

@@ -98,6 +98,15 @@ struct platform_keyboard_state {
 // Any thread. Without a keyboard every state reads as off.
 platform_keyboard_state platform_read_keyboard();
 
+// ---- What the program is doing, for hosts that adapt to it ----
+
+// Any thread. The program holds work that leaving now would lose (an exercise under way):
+// a host that can ask before it closes (a browser page) asks then.
+void platform_set_unsaved_work(bool unsaved);
+// Any thread. The program waits for typed text (a name): a host with a keyboard of its
+// own on the screen (a phone) offers it when the screen is touched.
+void platform_set_text_wanted(bool wanted);
+
 // ---- The window ----
 
 // What the window reports, called on the window's thread from inside platform_window_run.
@@ -108,6 +117,9 @@ struct platform_window_handlers {
     void (*key)(const platform_key_event& event) = nullptr;
     void (*focus_changed)(bool focused) = nullptr;
     void (*close_requested)() = nullptr; // close button, logout, termination
+    // The user may be leaving (a browser page hidden, reloaded or closed): whatever waits
+    // to be sent (a printer page in its idle time) goes now. True when something goes.
+    bool (*leaving)() = nullptr;
 };
 
 struct platform_window_setup {

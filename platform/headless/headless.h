@@ -40,6 +40,9 @@ struct headless_platform_record {
     std::vector<headless_printed_page> printed_pages;
     int64_t pages_printed = 0;
     std::string documents_folder; // what platform_documents_folder returns; none at first
+    // The program's last hints (platform_set_unsaved_work, platform_set_text_wanted).
+    bool unsaved_work = false;
+    bool text_wanted = false;
     // The window.
     platform_window_handlers handlers;
     platform_window_setup setup;

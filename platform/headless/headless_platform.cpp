@@ -115,6 +115,8 @@ void reset_headless_platform() {
     headless.printed_pages.clear();
     headless.pages_printed = 0;
     headless.documents_folder.clear();
+    headless.unsaved_work = false;
+    headless.text_wanted = false;
     headless.handlers = platform_window_handlers{};
     headless.setup = platform_window_setup{};
     headless.window_open = false;
@@ -147,6 +149,16 @@ void headless_send_key(const platform_key_event& event) {
 std::string platform_documents_folder() {
     std::lock_guard<std::mutex> guard(headless.lock);
     return headless.documents_folder;
+}
+
+void platform_set_unsaved_work(bool unsaved) {
+    std::lock_guard<std::mutex> guard(headless.lock);
+    headless.unsaved_work = unsaved;
+}
+
+void platform_set_text_wanted(bool wanted) {
+    std::lock_guard<std::mutex> guard(headless.lock);
+    headless.text_wanted = wanted;
 }
 
 platform_keyboard_state platform_read_keyboard() {

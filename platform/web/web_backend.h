@@ -20,9 +20,13 @@ void web_wake_window_thread();
 
 // One event from the page for the window thread.
 struct web_input_event {
-    enum kind_type : uint8_t { key, focus_gained, focus_lost } kind = key;
+    enum kind_type : uint8_t { key, focus_gained, focus_lost, leaving } kind = key;
     platform_key_event key_event;
 };
+
+// The browser's main thread (the only producer): queues an event for the window thread;
+// dropped when the queue is full.
+void web_queue_input(const web_input_event& event);
 
 // Window thread: the oldest queued event; false when there is none.
 bool web_take_input(web_input_event& event);

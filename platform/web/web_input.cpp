@@ -64,13 +64,17 @@ struct web_input_ring {
 };
 web_input_ring ring;
 
-void queue(const web_input_event& event) {
+} // namespace
+
+void web_queue_input(const web_input_event& event) {
     const uint32_t tail = ring.tail.load(std::memory_order_relaxed);
     if (tail - ring.head.load(std::memory_order_acquire) >= RING_SIZE) return; // dropped
     ring.events[tail % RING_SIZE] = event;
     ring.tail.store(tail + 1, std::memory_order_release);
     web_wake_window_thread();
 }
+
+namespace {
 
 uint32_t held_bit_of(platform_key key) {
     switch (key) {
@@ -164,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE void web_key_event(int32_t down, int32_t key_number, int32_
     }
     // Pause with Ctrl is Break, as a PC keyboard sends it.
     if (key.key == platform_key::pause && key.modifiers.ctrl) key.key = platform_key::break_key;
-    queue(event);
+    web_queue_input(event);
 }
 
 // The page's screen gained (1) or lost (0) the keyboard. The page has released every held
@@ -174,6 +178,6 @@ EMSCRIPTEN_KEEPALIVE void web_focus_changed(int32_t focused) {
     if (focused == 0) keyboard.held = 0;
     web_input_event event;
     event.kind = focused != 0 ? web_input_event::focus_gained : web_input_event::focus_lost;
-    queue(event);
+    web_queue_input(event);
 }
 }

@@ -48,6 +48,9 @@ struct web_window_record {
     bool resize_pending = false;
     std::atomic<bool> frame_ready{false};
     std::atomic<int32_t> wake_word{0}; // changes whenever the window thread has work
+    // The answer to the page's last "leaving": 0 not handled yet, 1 nothing to send, 2 the
+    // waiting printer page is on its way.
+    std::atomic<int32_t> leaving_answer{0};
 };
 web_window_record window;
 web_frame_exchange exchange;
@@ -85,6 +88,11 @@ void hand_over_input() {
             if (window.handlers.focus_changed != nullptr)
                 window.handlers.focus_changed(event.kind == web_input_event::focus_gained);
             break;
+        case web_input_event::leaving: {
+            const bool sending = window.handlers.leaving != nullptr && window.handlers.leaving();
+            window.leaving_answer = sending ? 2 : 1;
+            break;
+        }
         }
     }
 }
@@ -176,5 +184,26 @@ extern "C" {
 // Where the frame exchange lives, for the page.
 EMSCRIPTEN_KEEPALIVE web_frame_exchange* web_frame_exchange_record() {
     return &exchange;
+}
+
+// The page is being hidden, reloaded or closed: the window thread tells the runtime, which
+// sends a waiting printer page at once. web_leaving_answer says what it answered.
+EMSCRIPTEN_KEEPALIVE void web_page_leaving() {
+    if (web_program_ended.load()) return;
+    window.leaving_answer = 0;
+    web_input_event event;
+    event.kind = web_input_event::leaving;
+    web_queue_input(event);
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t web_leaving_answer() {
+    return web_program_ended.load() ? 1 : window.leaving_answer.load();
+}
+
+// The browser's main thread, while it waits for the program in a handler that cannot
+// return to its event loop first (the page is going): runs the calls the program's
+// threads have made to it meanwhile.
+EMSCRIPTEN_KEEPALIVE void web_run_page_calls() {
+    emscripten_main_thread_process_queued_calls();
 }
 }

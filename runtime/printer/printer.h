@@ -14,6 +14,7 @@ struct printer_record {
     std::atomic<int32_t> printer_page_pending{0}; // the page holds output not yet sent
     std::atomic<int32_t> printer_flush_active{0}; // the display thread checks the idle flush
     std::atomic<double> last_printer_output{0.0}; // seconds since midnight
+    std::atomic<int32_t> send_requested{0};       // the next idle check sends without waiting
     int32_t printer_column = 1;
     int32_t printer_width = 80;
     int32_t printer_list_active = 0; // a printer print statement is running
@@ -42,6 +43,9 @@ void send_printer_page(int32_t handle);
 // handed to the printing service. True when nothing was left unsent.
 bool flush_printer_at_exit(int limit_ms);
 void printer_idle_flush();
+// Any thread: a pending page goes at the display thread's next idle check, without its ten
+// seconds of silence (the user may be leaving); nothing happens when no page is pending.
+void request_printer_page_now();
 
 // Seconds of printer silence after which the idle flush sends the page.
 constexpr double PRINTER_IDLE_SECONDS = 10.0;

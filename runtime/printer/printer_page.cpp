@@ -203,6 +203,7 @@ void reset_printer() {
     printer.printer_page_pending = 0;
     printer.printer_flush_active = 0;
     printer.last_printer_output = 0.0;
+    printer.send_requested = 0;
     printer.printer_column = 1;
     printer.printer_width = 80;
     printer.printer_list_active = 0;

@@ -112,23 +112,30 @@ void send_printer_page(int32_t handle) {
     }
 }
 
+void request_printer_page_now() {
+    printer.send_requested.store(1);
+}
+
 void printer_idle_flush() {
     if (printer.printer_busy.load() != 0) return;
     printer.printer_flush_active.store(1);
     // Looked at again after our flag is up: a print statement that claimed the page in
-    // between keeps it, and this pass leaves it alone.
-    if (printer.printer_busy.load() == 0 && printer.printer_page_pending.load() != 0) {
-        // Read the clock directly: timer_seconds answers 0 while the program thread has an
-        // error pending, which would send a page early while the error dialog is open.
-        uint32_t day_ms =
-            time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
-        double silence =
-            std::fabs(timer_seconds_at(day_ms, 0.001, true) - printer.last_printer_output.load());
-        image_record* page = printer_page_record();
-        if (silence >= PRINTER_IDLE_SECONDS && page != nullptr) {
-            send_printer_page(printer.printer_page);
-            printer.printer_page_pending.store(0);
-            clear_printer_page(*page);
+    // between keeps it, and this pass leaves it alone (and a request to send waits too).
+    if (printer.printer_busy.load() == 0) {
+        const bool asked = printer.send_requested.exchange(0) != 0;
+        if (printer.printer_page_pending.load() != 0) {
+            // Read the clock directly: timer_seconds answers 0 while the program thread has
+            // an error pending, which would send a page early while the error dialog is open.
+            uint32_t day_ms =
+                time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
+            double silence = std::fabs(timer_seconds_at(day_ms, 0.001, true) -
+                                       printer.last_printer_output.load());
+            image_record* page = printer_page_record();
+            if ((asked || silence >= PRINTER_IDLE_SECONDS) && page != nullptr) {
+                send_printer_page(printer.printer_page);
+                printer.printer_page_pending.store(0);
+                clear_printer_page(*page);
+            }
         }
     }
     printer.printer_flush_active.store(0);

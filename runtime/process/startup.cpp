@@ -19,6 +19,7 @@
 #include "runtime/printer/printer.h"
 #include "runtime/process/data_folder.h"
 #include "runtime/process/event_tables.h"
+#include "runtime/process/host_hints.h"
 #include "runtime/process/kept_pages.h"
 #include "runtime/process/records.h"
 #include "runtime/process/seed_prompt.h"
@@ -49,6 +50,7 @@ platform_window_handlers window_handlers() {
     handlers.key = handle_key_event;
     handlers.focus_changed = handle_focus_change;
     handlers.close_requested = window_close_hook;
+    handlers.leaving = host_leaving;
     return handlers;
 }
 

@@ -3,6 +3,7 @@
 #include "drill/drill_state.h"
 #include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
+#include "tests/support/test_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,59 @@ TEST_F(drill_entry_test, NameIsTypedInUpperCaseAndBackspaceBlanksTheRest) {
 
 TEST_F(drill_entry_test, FullNameRefusesFurtherCharactersUntilBackspaceOrEnter) {
     type_keys("x");
-    press_special(platform_key::left); // an extended key adds the character 0
-    type_keys("12345678901234567890");
+    type_keys("a12345678901234567890");
     ASSERT_EQ(drill.entry->length, 21);
-    EXPECT_EQ(drill.entry->data[0], 0);
     EXPECT_EQ(screen_row(10), ""); // a full name does not end the entry by itself
     type_keys("abc");
-    EXPECT_EQ(text_of(drill.entry).substr(1), "12345678901234567890");
+    EXPECT_EQ(text_of(drill.entry), "A12345678901234567890");
     EXPECT_EQ(screen_row(10), "");
     type_keys("\b"
               "z");
-    EXPECT_EQ(text_of(drill.entry).substr(1), "1234567890123456789Z");
+    EXPECT_EQ(text_of(drill.entry), "A1234567890123456789Z");
     type_keys("\r");
     EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
+}
+
+// Ctrl with a letter types its control character (Ctrl+L a form feed, 12).
+void type_with_ctrl(char letter) {
+    send_key(platform_key::left_ctrl, true);
+    tap_character(uint8_t(letter));
+    send_key(platform_key::left_ctrl, false);
+    settle();
+}
+
+TEST_F(drill_entry_test, ControlCharactersAndExtendedKeysNeverEnterTheName) {
+    type_keys("x"
+              "ab");
+    // Ctrl+L (a form feed would clear the screen), Ctrl+C, Ctrl+V, Esc, Tab, and keys
+    // without a character (the character 0): none of them is part of a name.
+    for (char letter : {'l', 'c', 'v', 'a', 'z'})
+        type_with_ctrl(letter);
+    for (platform_key key : {platform_key::escape, platform_key::tab, platform_key::left,
+                             platform_key::f2, platform_key::delete_key, platform_key::home})
+        press_special(key);
+    EXPECT_EQ(text_of(drill.entry), "AB");
+    EXPECT_EQ(screen_row(7), "   NOME ALUNNO:AB");
+    // Letters, digits, blanks, punctuation and accented letters still do.
+    type_keys("c 1'.-");
+    tap_character(0xE8); // è
+    settle();
+    EXPECT_EQ(text_of(drill.entry), "ABC 1'.-\x8A");
+    type_keys("\r"
+              "s");
+    EXPECT_EQ(text_of(drill.student_name), "ABC 1'.-\x8A");
+}
+
+TEST_F(drill_entry_test, NameOfBlanksOnlyIsNoNameAtAll) {
+    type_keys("x"
+              "   \r");
+    EXPECT_EQ(screen_row(10), ""); // Enter does nothing, as on an empty entry
+    EXPECT_EQ(text_of(drill.entry), "   ");
+    type_keys("\b\b\b"
+              " a \r");
+    EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
+    type_keys("s");
+    EXPECT_EQ(text_of(drill.student_name), " A ");
 }
 
 TEST_F(drill_entry_test, LongNameKeepsItsFirstTwentyOneCharacters) {

@@ -243,12 +243,13 @@ TEST_F(drill_statistics_test, ReportIsComposedOnThePrinterPageAndCountersAreZero
 
 TEST_F(drill_statistics_test, ExitQuestionAtThePrintQuestionReturnsToIt) {
     play_exercise(0, 10);
+    const std::vector<std::string> statistics = screen_rows();
     press_special(platform_key::f1);
     EXPECT_EQ(screen_row(4), exit_question);
     EXPECT_EQ(screen_row(1), "");
     type_keys("n");
-    EXPECT_EQ(screen_row(4), exit_question); // the screen is not restored
-    type_keys("N");                          // answers the waiting print question
+    EXPECT_EQ(screen_rows(), statistics); // the statistics and the question are back
+    type_keys("N");                       // answers the waiting print question
     EXPECT_EQ(screen_row(6), "              PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO");
 }
 
@@ -262,6 +263,7 @@ TEST_F(drill_statistics_test, EveryFurtherF1ShowsTheQuestionOnceMore) {
     type_keys("N");
     EXPECT_EQ(screen_row(4), exit_question);
     type_keys("N"); // the third answer returns to the print question
+    EXPECT_EQ(row_of(screen_rows(), print_question), 13); // the statistics are back
     type_keys("N");
     EXPECT_EQ(screen_row(6), "              PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO");
 }

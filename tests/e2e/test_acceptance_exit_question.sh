@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Acceptance: the exit question (F1) on the real drill with real keys. From the title, the
 # name entry, a reading and the print question, "N" goes back to the interrupted wait
-# (the name entry gets its screen back; elsewhere the screen is not restored; the next
-# key acts there as it would have); "S" shows
+# (with its screen back, test_acceptance_name_and_exit_screens.sh compares the pictures;
+# the next key acts there as it would have); "S" shows
 # "Press any key to continue" on the last row, and one key then ends the program with
 # status 0 (tried from the title and from a reading). F1 pressed three times asks three
 # times.

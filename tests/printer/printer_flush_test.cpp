@@ -54,6 +54,29 @@ TEST_F(printer_test, a_flushed_page_holds_the_report_and_the_page_starts_afresh)
     EXPECT_EQ(sent_pages().size(), 2u);
 }
 
+TEST_F(printer_test, a_page_asked_for_goes_at_once_and_the_request_is_used_up) {
+    lprint("REPORT");
+    pretend_silence(1);
+    printer_idle_flush();
+    EXPECT_TRUE(sent_pages().empty()); // one second of silence: the page waits
+    request_printer_page_now();
+    printer.printer_busy = 1; // a print statement running keeps the request for later
+    printer_idle_flush();
+    EXPECT_TRUE(sent_pages().empty());
+    printer.printer_busy = 0;
+    printer_idle_flush();
+    ASSERT_EQ(sent_pages().size(), 1u);
+    EXPECT_EQ(row_text(sent_page_ink(sent_pages()[0].pixels), 1), "REPORT");
+    EXPECT_EQ(printer.printer_page_pending.load(), 0);
+    // A request with nothing pending is gone: the next page waits its ten seconds.
+    request_printer_page_now();
+    printer_idle_flush();
+    lprint("NEXT");
+    pretend_silence(1);
+    printer_idle_flush();
+    EXPECT_EQ(sent_pages().size(), 1u);
+}
+
 TEST_F(printer_test, nothing_pending_means_nothing_sent) {
     lprint("X");
     printer.printer_page_pending = 0;

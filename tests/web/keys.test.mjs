@@ -8,6 +8,7 @@ import {
   isBrowserKey,
   isFullScreenKey,
   keyIds,
+  keyRole,
   translateKeyEvent,
 } from '../../web/js/keys.js';
 
@@ -159,21 +160,57 @@ test('every press gets its release, with the press\'s own identity', async (t) =
   });
 });
 
-test('keys the browser keeps, and the full-screen key', () => {
+test('whose each key is: the drill\'s, the browser\'s, or both (modifiers)', () => {
   const cases = [
-    [{ key: 'p', code: 'KeyP', ctrl: true }, true],
-    [{ key: 'r', code: 'KeyR', ctrl: true }, true],
-    [{ key: 'F5', code: 'F5' }, true],
-    [{ key: 'F11', code: 'F11' }, true],
-    [{ key: '+', code: 'Equal', ctrl: true, shift: true }, true],
-    [{ key: '+', code: 'NumpadAdd', ctrl: true }, false],
-    [{ key: 'a', code: 'KeyA', ctrl: true }, false],
-    [{ key: 'F1', code: 'F1' }, false],
-    [{ key: '@', code: 'Semicolon', ctrl: true, alt: true, states: ['AltGraph'] }, false],
-    [{ key: 'p', code: 'KeyP' }, false],
+    // The drill's keys: characters, Enter, Backspace, F1, the keypad, the arrows.
+    [{ key: 'p', code: 'KeyP' }, 'program'],
+    [{ key: 'A', code: 'KeyA', shift: true }, 'program'],
+    [{ key: '+', code: 'BracketRight' }, 'program'],
+    [{ key: '/', code: 'Digit7', shift: true }, 'program'],
+    [{ key: 'ò', code: 'Semicolon' }, 'program'],
+    [{ key: ' ', code: 'Space' }, 'program'],
+    [{ key: '@', code: 'Semicolon', ctrl: true, alt: true, states: ['AltGraph'] }, 'program'],
+    [{ key: 'F1', code: 'F1' }, 'program'],
+    [{ key: 'Enter', code: 'Enter' }, 'program'],
+    [{ key: 'Enter', code: 'NumpadEnter' }, 'program'],
+    [{ key: 'Backspace', code: 'Backspace' }, 'program'],
+    [{ key: '+', code: 'NumpadAdd', ctrl: true }, 'program'],
+    [{ key: 'ArrowLeft', code: 'Numpad4' }, 'program'],
+    [{ key: 'ArrowUp', code: 'ArrowUp' }, 'program'],
+    [{ key: 'Pause', code: 'Pause' }, 'program'],
+    // Modifier and lock keys: the program follows them, the browser keeps them.
+    [{ key: 'Control', code: 'ControlLeft', ctrl: true }, 'shared'],
+    [{ key: 'Alt', code: 'AltLeft', alt: true }, 'shared'],
+    [{ key: 'Shift', code: 'ShiftRight', shift: true }, 'shared'],
+    [{ key: 'CapsLock', code: 'CapsLock' }, 'shared'],
+    [{ key: 'AltGraph', code: 'AltRight', states: ['AltGraph'] }, 'shared'],
+    // The browser's: everything else.
+    [{ key: 'p', code: 'KeyP', ctrl: true }, 'browser'],
+    [{ key: 'r', code: 'KeyR', ctrl: true }, 'browser'],
+    [{ key: 'F5', code: 'F5' }, 'browser'],
+    [{ key: 'F11', code: 'F11' }, 'browser'],
+    [{ key: '+', code: 'Equal', ctrl: true, shift: true }, 'browser'],
+    [{ key: 'a', code: 'KeyA', ctrl: true }, 'browser'],
+    [{ key: 'l', code: 'KeyL', ctrl: true }, 'browser'],
+    [{ key: 'd', code: 'KeyD', alt: true }, 'browser'],
+    [{ key: 'F6', code: 'F6' }, 'browser'],
+    [{ key: 'f', code: 'KeyF', ctrl: true }, 'browser'],
+    [{ key: 's', code: 'KeyS', ctrl: true }, 'browser'],
+    [{ key: 'd', code: 'KeyD', ctrl: true }, 'browser'],
+    [{ key: 'h', code: 'KeyH', ctrl: true }, 'browser'],
+    [{ key: 'j', code: 'KeyJ', ctrl: true }, 'browser'],
+    [{ key: 'u', code: 'KeyU', ctrl: true }, 'browser'],
+    [{ key: 'ArrowLeft', code: 'ArrowLeft', alt: true }, 'browser'],
+    [{ key: 'ArrowRight', code: 'ArrowRight', alt: true }, 'browser'],
+    [{ key: 'Tab', code: 'Tab' }, 'browser'],
+    [{ key: 'Tab', code: 'Tab', shift: true }, 'browser'],
+    [{ key: 'Escape', code: 'Escape' }, 'browser'],
+    [{ key: 'Dead', code: 'BracketLeft' }, 'browser'],
+    [{ key: 'Home', code: 'Home' }, 'browser'],
   ];
-  for (const [init, kept] of cases) {
-    assert.equal(isBrowserKey(keyEvent(init)), kept, JSON.stringify(init));
+  for (const [init, role] of cases) {
+    assert.equal(keyRole(keyEvent(init)), role, JSON.stringify(init));
+    assert.equal(isBrowserKey(keyEvent(init)), role === 'browser', JSON.stringify(init));
   }
   assert.equal(isFullScreenKey(keyEvent({ key: 'Enter', code: 'Enter', alt: true })), true);
   assert.equal(isFullScreenKey(keyEvent({ key: 'Enter', code: 'Enter' })), false);

@@ -27,7 +27,7 @@ test('a storage that refuses everything is said once in the Alert box', async ()
   console.warn = () => {};
   try {
     const { stored, earlier } = connectStoredFiles(bridge, {
-      addPrintedPage: async () => {},
+      printedPages: { useStorage() {}, addStoredPages() {}, keptFileStored() {} },
       resultsButton,
       showMessageBox: (caption, text, buttons) => boxes.push({ caption, text, buttons }),
       factory: refusingFactory('QuotaExceededError'),

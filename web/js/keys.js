@@ -111,18 +111,37 @@ export function encodeKeyEvent(k) {
   };
 }
 
-// Keys that stay with the browser and never reach the program: reloading, the browser's
-// own full screen and tools, zoom, and Ctrl+P, which prints the printed pages.
+// Modifier and lock keys: the program follows their states, and the browser keeps them.
+const sharedKeys = new Set([
+  'ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight',
+  'CapsLock', 'NumLock', 'ScrollLock',
+]);
+const arrowKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight']);
+
+// Whose a key is while the screen has the keyboard:
+//   'program'  a key the drill uses (characters, Enter, Backspace, F1, the keypad, the
+//              arrows; and Pause): sent to the program, the browser's own action blocked
+//   'shared'   a modifier or lock key: sent to the program, which follows its state, and
+//              left to the browser as well
+//   'browser'  every other key, never sent to the program: the address bar (Ctrl+L,
+//              Alt+D, F6), find, save, history, back and forward, reload, Tab between the
+//              page's buttons, and any Ctrl or Alt combination the drill has no use for
+export function keyRole(event) {
+  if (event.key === 'AltGraph' || sharedKeys.has(event.code)) return 'shared';
+  const altGraph = state(event, 'AltGraph');
+  const ctrl = event.ctrlKey && !altGraph;
+  const alt = event.altKey && !altGraph;
+  if (event.code?.startsWith('Numpad')) return alt ? 'browser' : 'program';
+  if (event.key === 'Pause') return 'program';
+  if (arrowKeys.has(event.key)) return alt ? 'browser' : 'program';
+  if (ctrl || alt) return 'browser';
+  if (['F1', 'Enter', 'Backspace'].includes(event.key)) return 'program';
+  if (event.isComposing || event.key === 'Dead') return 'browser';
+  return typedCharacter(event.key) !== null ? 'program' : 'browser';
+}
+
 export function isBrowserKey(event) {
-  if (['F5', 'F11', 'F12'].includes(event.key)) return true;
-  const ctrl = event.ctrlKey && !state(event, 'AltGraph');
-  if (!ctrl) return false;
-  const k = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  if (['p', 'r', 'w', 't', 'n', '0', 'Tab', 'PageUp', 'PageDown'].includes(k)) return true;
-  if (event.shiftKey && ['i', 'j', 'c'].includes(k)) return true;
-  // Zoom comes from the Ctrl with "+"/"-" on the main keys; on the keypad they stay keys.
-  if ((k === '+' || k === '-' || k === '=') && !event.code.startsWith('Numpad')) return true;
-  return false;
+  return keyRole(event) === 'browser';
 }
 
 // Alt+Enter switches the page's full screen; it is the page's key, not the program's.
@@ -181,5 +200,5 @@ export function createKeyTracker(send) {
     altGraphHeld = false;
   }
 
-  return { handle, releaseAll, heldCount: () => held.size };
+  return { handle, releaseAll, heldCount: () => held.size, physicalNumber: numberOf };
 }

@@ -40,8 +40,9 @@ async function start() {
     setTimeout(() => page.showFailure('Il browser non ha permesso di avviare il programma.'), 10_000);
     return;
   }
+  // A problem where the page is served: loading it again cannot help, so nothing offers it.
   if (problem) {
-    page.showFailure(problem);
+    page.showFailure(problem, { canRetry: false });
     return;
   }
   page.setStatus('loading', 'Caricamento…');
@@ -49,7 +50,7 @@ async function start() {
   // What the program keeps for the teacher (results, kept pages) lives in the site's own
   // storage; the pages kept on earlier visits join the list of printed pages.
   connectStoredFiles(module.bridge, {
-    addPrintedPage: page.addPrintedPage,
+    printedPages: page.printedPages,
     resultsButton: document.getElementById('results-csv'),
     showMessageBox: page.showMessageBox,
   });

@@ -5,6 +5,8 @@
 //   messageBox(caption, text, buttons, slot)       show a box; answer into `slot`
 //   printedPage(page, pixels, width, height, title) a printed page (RGBA) to copy out
 //   ended(status)                                  the program has ended
+//   unsavedWork(on)                                an exercise is (no longer) under way
+//   textWanted(on)                                 the program waits (no longer) for text
 // and, waiting for the answer (stored-files.js adds these to the bridge):
 //   appendRecords(path, header, text)              rows for a file of the data folder
 //   writeFile(path, bytes) -> 0 stored, 1 name taken  a new file of the data folder
@@ -14,6 +16,9 @@
 //   _web_message_box_answer(slot, answer)          1 OK, 2 yes, 3 no
 //   _web_printed_page_delivered(page)              the page's memory may go
 //   _web_frame_exchange_record()                   where the frame exchange lives
+//   _web_page_leaving(), _web_leaving_answer()     the page is being left (below)
+//   _web_run_page_calls()                          runs the program's calls waiting for
+//                                                  this thread, while it waits for them
 import { encodeKeyEvent } from './keys.js';
 import { buttonSets } from './page.js';
 
@@ -78,7 +83,41 @@ export function createProgramBridge(page) {
       ended = true;
       page.showProgramEnded();
     },
+    unsavedWork(on) {
+      if (!ended) page.setUnsavedWork(on);
+    },
+    textWanted(on) {
+      if (!ended) page.setTextWanted(on);
+    },
   };
+
+  // The page is being hidden, reloaded or closed: a printer page still waiting for its ten
+  // seconds goes now, and is kept with the others. When the page is going away nothing
+  // runs after this handler, so it waits here (at most a few seconds) for the program to
+  // hand the page and its kept copy over, running the calls the program's threads make to
+  // this thread meanwhile.
+  let sendingUntil = 0;
+  function sendWaitingPage() {
+    if (ended || !module._web_page_leaving || performance.now() < sendingUntil) return;
+    const handedOver = () => bridge.filesHandedOver?.() ?? 0;
+    const filesBefore = handedOver();
+    bridge.setLeaving?.(true);
+    module._web_page_leaving();
+    const deadline = performance.now() + 3000;
+    sendingUntil = deadline;
+    while (performance.now() < deadline) {
+      module._web_run_page_calls();
+      const answer = module._web_leaving_answer();
+      if (answer === 1) break; // nothing was waiting
+      if (answer === 2 && handedOver() > filesBefore) break; // sent, and its copy kept
+    }
+    sendingUntil = 0;
+  }
+  window.addEventListener('pagehide', sendWaitingPage);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) sendWaitingPage();
+    else bridge.setLeaving?.(false);
+  });
 
   page.onKey((k) => {
     if (ended || !module._web_key_event) return;

@@ -1,7 +1,10 @@
-// The program's screen: one canvas as large as the frame, shown at the largest whole
-// scale that fits its stage (or a scale forced with ?scale=N), with crisp pixels; the
-// keyboard focus lives on it, and Alt+Enter or the button switch the full screen.
-import { createKeyTracker, isBrowserKey, isFullScreenKey } from './keys.js';
+// The program's screen: one canvas as large as the frame, shown at the scale layout.js
+// chooses (or one forced with ?scale=N), with crisp pixels; the keyboard focus lives on
+// it, Alt+Enter or the button switch the full screen. Every key for the program takes one
+// path, `sendKey`: the keyboard's (through the key tracker), the on-screen keys' and the
+// phone keyboard's text field's.
+import { createKeyTracker, isFullScreenKey, keyRole } from './keys.js';
+import { chooseLayout } from './layout.js';
 
 // ?scale=N forces N device pixels per frame pixel; anything else means "fit".
 export function parseScale(search) {
@@ -10,12 +13,8 @@ export function parseScale(search) {
   return Number(value);
 }
 
-// Largest whole number of device pixels per frame pixel that fits the area, at least 1.
-export function fitScale(frameWidth, frameHeight, areaWidth, areaHeight, pixelRatio) {
-  const k = Math.floor(
-    Math.min((areaWidth * pixelRatio) / frameWidth, (areaHeight * pixelRatio) / frameHeight),
-  );
-  return Math.max(1, k);
+function remPixels() {
+  return parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
 }
 
 export function createScreen(canvas, { stage, fullScreenButton, scale = null }) {
@@ -25,14 +24,38 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
   let frames = 0;
   const keyListeners = [];
   const focusListeners = [];
-  const tracker = createKeyTracker((k) => keyListeners.forEach((listener) => listener(k)));
+  const layoutListeners = [];
+  const sendKey = (k) => keyListeners.forEach((listener) => listener(k));
+  const tracker = createKeyTracker(sendKey);
+  const settings = { fill: false, keypad: false };
+  let keyboardHere = false;
+  let textField = null;
+  const releasers = [tracker.releaseAll];
 
+  // Arranges the page for the window's size and shows the canvas at the chosen scale.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const k =
-      scale ?? fitScale(canvas.width, canvas.height, stage.clientWidth, stage.clientHeight, ratio);
-    canvas.style.width = `${(canvas.width * k) / ratio}px`;
-    canvas.style.height = `${(canvas.height * k) / ratio}px`;
+    const rem = remPixels();
+    const key = 3.2 * rem;
+    const gap = 0.4 * rem;
+    const full = document.fullscreenElement === stage;
+    const layout = chooseLayout({
+      width: full ? stage.clientWidth : document.documentElement.clientWidth,
+      height: full ? stage.clientHeight : window.innerHeight,
+      frameWidth: canvas.width,
+      frameHeight: canvas.height,
+      pixelRatio: ratio,
+      fill: settings.fill,
+      sideWidth: full ? 0 : 15 * rem,
+      keypad: settings.keypad && !full ? { below: 2 * key + 3 * gap, beside: 3.2 * key + 3 * gap } : null,
+      forcedScale: scale === null ? null : scale / ratio,
+    });
+    document.body.dataset.panel = full ? document.body.dataset.panel : layout.panel;
+    document.body.dataset.keypad = settings.keypad ? layout.keypad : 'off';
+    canvas.style.width = `${canvas.width * layout.scale}px`;
+    canvas.style.height = `${canvas.height * layout.scale}px`;
+    canvas.dataset.scale = String(layout.scale);
+    layoutListeners.forEach((listener) => listener(layout));
   }
 
   // rgba may be a view on the program's shared memory, valid only during this call: its
@@ -54,54 +77,93 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     canvas.dataset.lastFrameAt = performance.now().toFixed(1);
   }
 
+  function focus() {
+    if (textField && document.activeElement === textField) return;
+    canvas.focus({ preventScroll: true });
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else stage.requestFullscreen?.().catch(() => {});
-    canvas.focus();
+    focus();
   }
 
+  // A key event of the keyboard: the drill's keys go to the program alone, modifier and
+  // lock keys to both, every other key to the browser alone.
   function onKeyEvent(event) {
     if (isFullScreenKey(event)) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
       return;
     }
-    if (isBrowserKey(event)) return;
-    event.preventDefault();
+    if (event.type === 'keyup') {
+      if (keyRole(event) === 'program') event.preventDefault();
+      tracker.handle(event);
+      return;
+    }
+    const role = keyRole(event);
+    if (role === 'browser') return;
+    if (role === 'program') event.preventDefault();
     tracker.handle(event);
+  }
+
+  // The program has the keyboard while the canvas or the phone's text field has the focus.
+  function keyboardMoved() {
+    const here = document.activeElement === canvas || (textField && document.activeElement === textField);
+    if (here === keyboardHere) return;
+    keyboardHere = here;
+    if (!here) releasers.forEach((release) => release());
+    focusListeners.forEach((listener) => listener(here));
   }
 
   canvas.tabIndex = 0;
   canvas.addEventListener('keydown', onKeyEvent);
   canvas.addEventListener('keyup', onKeyEvent);
-  // Releases would go elsewhere once the focus has left: let go of every held key now,
-  // then tell the program that the keyboard has gone (and when it comes back).
-  canvas.addEventListener('blur', () => {
-    tracker.releaseAll();
-    focusListeners.forEach((listener) => listener(false));
-  });
-  canvas.addEventListener('focus', () => focusListeners.forEach((listener) => listener(true)));
+  // Releases would go elsewhere once the focus has left: let go of every held key, then
+  // tell the program that the keyboard has gone (and when it comes back).
+  document.addEventListener('focusin', keyboardMoved);
+  document.addEventListener('focusout', () => setTimeout(keyboardMoved));
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) tracker.releaseAll();
+    if (document.hidden) releasers.forEach((release) => release());
   });
-  canvas.addEventListener('mousedown', () => canvas.focus());
-  // Keys typed while nothing has the focus (after printing, or a click on empty space)
-  // are the program's: the canvas takes the focus and the key.
+  canvas.addEventListener('mousedown', () => focus());
+  // Keys of the drill typed while nothing has the focus (a click on empty space) are the
+  // program's: the canvas takes the focus and the key.
   document.addEventListener('keydown', (event) => {
-    if (event.target !== document.body) return;
-    canvas.focus();
+    if (event.target !== document.body || keyRole(event) !== 'program') return;
+    focus();
     onKeyEvent(event);
   });
   fullScreenButton.addEventListener('click', toggleFullScreen);
-  new ResizeObserver(fit).observe(stage);
-  document.addEventListener('fullscreenchange', fit);
-  canvas.focus();
+  new ResizeObserver(() => fit()).observe(document.documentElement);
+  window.addEventListener('resize', () => fit());
+  document.addEventListener('fullscreenchange', () => fit());
+  canvas.focus({ preventScroll: true });
 
   return {
     showFrame,
     toggleFullScreen,
     onKey: (listener) => keyListeners.push(listener),
     onFocus: (listener) => focusListeners.push(listener),
-    focus: () => canvas.focus(),
+    onLayout: (listener) => layoutListeners.push(listener),
+    focus,
+    sendKey,
+    onKeyEvent,
+    // A physical key number for keys sent by the page itself (the phone's text field).
+    physicalKey: tracker.physicalNumber,
+    // Also lets go of keys held elsewhere (the on-screen keys) when the keyboard leaves.
+    addReleaser: (release) => releasers.push(release),
+    setTextField: (field) => {
+      textField = field;
+    },
+    setFill: (on) => {
+      settings.fill = on;
+      fit();
+    },
+    setKeypad: (on) => {
+      settings.keypad = on;
+      fit();
+    },
+    fit,
   };
 }

@@ -22,13 +22,16 @@ const chromiumFlags = [
 
 // A persistent context on a new temporary profile: service workers and their
 // registrations live in the profile, so every launch starts as a first visit.
-export async function launchBrowser({ viewport = { width: 1280, height: 900 } } = {}) {
+// `options`: more of the context's options (hasTouch, isMobile, deviceScaleFactor); `args`:
+// more command-line flags.
+export async function launchBrowser({ viewport = { width: 1280, height: 900 }, args = [], ...options } = {}) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'micrometro-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: chromiumFlags,
+    args: [...chromiumFlags, ...args],
     viewport,
+    ...options,
   });
   return {
     context,
