@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installer under Wine, run silently as a school's unattended install would: it puts
-# the program, LEGGIMI.txt, the licences and an uninstaller in the user's
+# the program, LEGGIMI.txt (which says where the results are kept and how to choose another
+# folder), the licences and an uninstaller in the user's
 # AppData\Local\Programs\Micrometro, a Start-menu entry in the user's menu and the
 # uninstall entry under the user's registry (no administrator rights anywhere); the
 # installed program starts; the uninstaller takes it all away again.
@@ -39,6 +40,10 @@ for file in micrometro.exe LEGGIMI.txt Disinstalla.exe licenze/freeglut.txt lice
 done
 e2e_check "the installed program is the one built" cmp -s "$folder/micrometro.exe" \
     "$1/micrometro.exe"
+# The read-me tells where the results are kept and how to choose another folder.
+for text in 'Documenti\Micrometro' 'risultati.csv' 'stampe\' '--data-dir' 'MICROMETRO_DATA_DIR'; do
+    e2e_check "LEGGIMI.txt names $text" grep -qF -- "$text" "$folder/LEGGIMI.txt"
+done
 e2e_check "a Start-menu entry for the user" test -f "$link"
 e2e_check "an uninstall entry in the user's registry" \
     grep -q "Disinstalla.exe" <(registry UninstallString)

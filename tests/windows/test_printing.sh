@@ -21,7 +21,7 @@ pdfs_before=$(cups_pdfs | wc -l)
 # their full page in the same second.
 pids=()
 for copy in 1 2; do
-    "$body" 0 --frame --exit-after 1 >"$E2E_TMP/body$copy.out" 2>&1 &
+    "$body" 0 --frame --exit-after 1 >"$E2E_TMP/body$copy.raw" 2>&1 &
     pids+=($!)
 done
 for copy in 1 2; do
@@ -31,6 +31,7 @@ for copy in 1 2; do
         kill "${pids[copy - 1]}" 2>/dev/null
     }
     status=$E2E_STATUS
+    tr -d '\r' <"$E2E_TMP/body$copy.raw" >"$E2E_TMP/body$copy.out"
     e2e_check "copy $copy ended with status 0 (was $status)" test "$status" = 0
     e2e_check "copy $copy: its page was sent ($(grep '^page ' "$E2E_TMP/body$copy.out" | tr '\n' ' '))" \
         grep -q '^page [0-9]* [0-9.]* sent$' "$E2E_TMP/body$copy.out"

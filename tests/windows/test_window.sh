@@ -43,10 +43,10 @@ leave() {
 # ---- Maximising ----
 drill_launch
 drill_wait 23 "PER  TERMINARE PREMERE  F1" || stop "no title"
-"$window_tool" style Untitled >"$E2E_TMP/style.txt" 2>&1
+"$window_tool" style Untitled 2>&1 | tr -d '\r' >"$E2E_TMP/style.txt"
 e2e_check "the window has no maximise button ($(cat "$E2E_TMP/style.txt"))" \
     grep -qx "maximise button: no" "$E2E_TMP/style.txt"
-"$window_tool" maximise Untitled >"$E2E_TMP/maximise.txt" 2>&1
+"$window_tool" maximise Untitled 2>&1 | tr -d '\r' >"$E2E_TMP/maximise.txt"
 echo "    $(cat "$E2E_TMP/maximise.txt")"
 sleep 3
 size=$(e2e_window_size "$DRILL_WINDOW")
@@ -67,33 +67,42 @@ drill_expect_running "after the maximise"
 leave "after the maximise"
 
 # ---- 192 DPI ----
-set_dpi() {
-    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-        >>"$E2E_TMP/reg.log" 2>&1
-    "$WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f \
-        >>"$E2E_TMP/reg.log" 2>&1
-}
-# The session's prefix serves the other tests too: 96 DPI again whatever happens here.
-if [ "$WINE_SESSION_OWNER" = 1 ]; then
-    trap 'set_dpi 96; wine_session_cleanup' EXIT
-else
-    trap 'set_dpi 96; e2e_cleanup' EXIT
-fi
-set_dpi 192
-drill_launch
-if e2e_wait_size "$DRILL_WINDOW" 1280 700 20; then
-    e2e_pass "192 DPI: the window is 1280x700"
-else
-    e2e_fail "192 DPI: the window is $(e2e_window_size "$DRILL_WINDOW"), expected 1280x700"
-fi
-convert "$title" -sample 200% "$E2E_TMP/title-twice.png"
-deadline=$((SECONDS + 20))
-while :; do
-    steady_capture "$E2E_TMP/twice.png"
-    differing=$(compare -metric AE "$E2E_TMP/twice.png" "$E2E_TMP/title-twice.png" null: 2>&1)
-    [ "$differing" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
+# A screen of its own, large enough for a window twice the frame's size and its borders
+# (a 192 DPI laptop has 2560 or more pixels across), with a Wine prefix of its own set to
+# 192 DPI, so that the session's prefix stays at 96 for the other tests.
+dpi_display=$((100 + RANDOM % 800))
+while [ -e "/tmp/.X$dpi_display-lock" ] || [ -e "/tmp/.X11-unix/X$dpi_display" ]; do
+    dpi_display=$((dpi_display + 1))
 done
-e2e_check "192 DPI: the title at twice its size, sharp ($differing pixels differ)" \
-    test "$differing" = 0
-leave "at 192 DPI"
+Xvfb ":$dpi_display" -screen 0 2560x1600x24 -noreset -nolisten tcp >"$E2E_TMP/xvfb-dpi.log" 2>&1 &
+dpi_xvfb=$!
+E2E_PIDS+=("$dpi_xvfb")
+# In a subshell of its own: the session's display and prefix stay the others' outside it.
+(
+    export DISPLAY=":$dpi_display"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    export WINEPREFIX="$E2E_TMP/prefix-192"
+    wine_copy_prefix "$(wine_prefix_template)" "$WINEPREFIX" || stop "no prefix for 192 DPI"
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+        >"$E2E_TMP/reg.log" 2>&1 || stop "LogPixels not set: $(cat "$E2E_TMP/reg.log")"
+    drill_launch
+    if e2e_wait_size "$DRILL_WINDOW" 1280 700 30; then
+        e2e_pass "192 DPI: the window is 1280x700"
+    else
+        e2e_fail "192 DPI: the window is $(e2e_window_size "$DRILL_WINDOW"), expected 1280x700"
+    fi
+    convert "$title" -sample 200% "$E2E_TMP/title-twice.png"
+    deadline=$((SECONDS + 20))
+    while :; do
+        steady_capture "$E2E_TMP/twice.png"
+        differing=$(compare -metric AE "$E2E_TMP/twice.png" "$E2E_TMP/title-twice.png" null: 2>&1)
+        [ "$differing" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
+    done
+    e2e_check "192 DPI: the title at twice its size, sharp ($differing pixels differ)" \
+        test "$differing" = 0
+    leave "at 192 DPI"
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    [ "$E2E_FAILURES" = 0 ]
+) || E2E_FAILURES=$((E2E_FAILURES + 1))
 e2e_finish
