@@ -1,7 +1,8 @@
 // The full redraw of the reading screen that follows every setting key (cleared page,
 // status and instruction lines, the measurement, the micrometer), on the real runtime and
 // the drill's own start-up, headless. A second case adds the frame the display thread
-// then builds from the page, which is all the work one key costs before the window.
+// then builds from the page, which is all the work one key costs before the window. The
+// explanation screen after a wrong reading is measured the same two ways beside it.
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "platform/headless/headless.h"
@@ -84,6 +85,39 @@ void BM_reading_redraw_and_frame(benchmark::State& state) {
     if (error_is_pending()) state.SkipWithError("the redraw raised an error");
 }
 BENCHMARK(BM_reading_redraw_and_frame)->Unit(benchmark::kMicrosecond);
+
+// The explanation screen shown after a wrong reading: the texts, the micrometer at the
+// measurement and its three parts picked out; the wrong answers cycle through a millimetre
+// off, the half millimetre forgotten and the thimble off, over every measurement.
+void BM_explanation_screen(benchmark::State& state) {
+    ensure_reading();
+    int32_t target = 100;
+    int kind = 0;
+    for (auto _ : state) {
+        target = target >= 2398 ? 100 : target + 1;
+        const int32_t answer = kind == 0 ? target - 100 : kind == 1 ? target - 50 : target - 3;
+        kind = (kind + 1) % 3;
+        draw_explanation(target, answer < 0 ? 0 : answer, false, false);
+    }
+    if (error_is_pending()) state.SkipWithError("the explanation raised an error");
+}
+BENCHMARK(BM_explanation_screen)->Unit(benchmark::kMicrosecond);
+
+void BM_explanation_screen_and_frame(benchmark::State& state) {
+    ensure_reading();
+    reset_frame_slots();
+    frame_handshake.previous_frame_valid = 0;
+    int32_t target = 100;
+    for (auto _ : state) {
+        target = target >= 2398 ? 100 : target + 1;
+        draw_explanation(target, target - 50, false, false);
+        build_frame();
+        bool changed = false;
+        take_newest_frame(changed);
+    }
+    if (error_is_pending()) state.SkipWithError("the explanation raised an error");
+}
+BENCHMARK(BM_explanation_screen_and_frame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "drill/class_results.h"
 
 #include "drill/drill_state.h"
+#include "drill/reading_parts.h"
 #include "runtime/core/code_page_437.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/data_folder.h"
@@ -23,12 +24,23 @@ int32_t hundredths_of(float millimetres) {
     return int32_t(std::lround(double(millimetres) * 100));
 }
 
+// The part names cover the drawn scale; a setting outside it (never confirmed today) is
+// only called wrong as a whole.
+std::string error_text(const played_reading& reading) {
+    if (reading.right) return std::string();
+    const bool on_scale =
+        reading.target_hundredths >= 0 && reading.target_hundredths <= HIGHEST_READING &&
+        reading.setting_hundredths >= 0 && reading.setting_hundredths <= HIGHEST_READING;
+    return on_scale ? error_parts_text(reading.target_hundredths, reading.setting_hundredths)
+                    : std::string("MM");
+}
+
 } // namespace
 
 std::string results_header() {
     return "\xEF\xBB\xBF"
            "Data;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);"
-           "Impostazione (mm);Esito\r\n";
+           "Impostazione (mm);Esito;Aiuto;Errore;Compito\r\n";
 }
 
 std::string results_text_field(const std::string& text) {
@@ -58,7 +70,7 @@ std::string results_row_text(const results_row& row) {
            std::to_string(row.exercise) + ";" + std::to_string(row.readings) + ";" +
            std::to_string(row.reading) + ";" + results_hundredths(row.target_hundredths) + ";" +
            results_hundredths(row.setting_hundredths) + ";" + (row.right ? "ESATTA" : "ERRATA") +
-           "\r\n";
+           ";" + row.help + ";" + row.error + ";" + row.task + "\r\n";
 }
 
 void start_played_readings() {
@@ -71,6 +83,7 @@ void note_played_reading(bool right) {
     reading.target_hundredths = hundredths_of(drill.target_value);
     reading.setting_hundredths = hundredths_of(drill.answer_value);
     reading.right = right;
+    reading.reading_item = drill.reading_item;
 }
 
 void record_exercise_results() {
@@ -82,6 +95,7 @@ void record_exercise_results() {
     row.name = student_name_utf8();
     row.exercise = drill.exercises_finished;
     row.readings = drill.reading_count;
+    row.help = help_level_word(drill.help);
     std::vector<std::string> rows;
     for (int32_t i = 0; i < drill.played_count; ++i) {
         const played_reading& reading = drill.played[size_t(i)];
@@ -89,6 +103,8 @@ void record_exercise_results() {
         row.target_hundredths = reading.target_hundredths;
         row.setting_hundredths = reading.setting_hundredths;
         row.right = reading.right;
+        row.error = error_text(reading);
+        row.task = reading.reading_item ? "LEGGERE" : "IMPOSTARE";
         rows.push_back(results_row_text(row));
     }
     append_data_records(RESULTS_FILE_NAME, results_header(), std::move(rows));

@@ -2,6 +2,8 @@
 // finished exercise, appended when the statistics page appears, so that nothing is lost
 // when nobody prints. Made to open as a table in spreadsheets set up for Italian: UTF-8
 // with a byte-order mark, ';' between fields, decimal comma, a header row in Italian.
+// A file of an earlier version (other columns) is never appended to: the rows then go to
+// risultati_2.csv (see append_data_records).
 // Also here: the print jobs named after the student.
 #pragma once
 
@@ -20,6 +22,10 @@ struct results_row {
     int32_t target_hundredths = 0;
     int32_t setting_hundredths = 0;
     bool right = false;
+    std::string help = "NESSUNO";   // the help level: NESSUNO, SPIEGAZIONI, GUIDATO
+    std::string error;              // empty when right, else e.g. "MEZZO MM+CENTESIMI"
+    std::string task = "IMPOSTARE"; // IMPOSTARE or LEGGERE; for LEGGERE the setting column
+                                    // holds the value the student typed
 };
 
 // The byte-order mark and the header row, for a new file.

@@ -3,6 +3,8 @@
 // runtime strings, arrays are runtime arrays.
 #pragma once
 
+#include "drill/drill_options.h"
+#include "drill/reading_parts.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/variables.h"
 
@@ -14,6 +16,7 @@ struct played_reading {
     int32_t target_hundredths = 0;  // the measurement to set
     int32_t setting_hundredths = 0; // the setting the student confirmed
     bool right = false;             // the verdict the drill gave
+    bool reading_item = false;      // the student read the value instead of setting it
 };
 
 // The most readings of one exercise.
@@ -67,6 +70,18 @@ struct drill_state {
     std::array<played_reading, MOST_READINGS> played{};
     int32_t played_count = 0;
     int32_t exercises_finished = 0;
+
+    // What the teacher chose at start-up (command line or environment).
+    help_level help = help_level::none;
+    exercise_kind exercise = exercise_kind::setting;
+    // The current item: read (typed) instead of set; in a mixed exercise the kind of the
+    // items just before it and how many of that kind came in a row.
+    bool reading_item = false;
+    bool last_item_reading = false;
+    int32_t items_of_a_kind = 0;
+    // What the student has typed in a reading item, and whether the range message shows.
+    typed_reading typed{};
+    bool typed_refused = false;
 
     // Work fields.
     float item = 0;

@@ -69,13 +69,21 @@ void apply_setting_key() {
 
 } // namespace
 
+void print_reading_status() {
+    print("   MISURA N\xF8:", drill.reading_number, tab{25}, "RISPOSTE ESATTE:",
+          drill.right_count, tab{50}, "RISPOSTE ERRATE:", drill.wrong_count);    end_stmt(714);
+}
+
+int32_t hundredths_of_setting() {
+    return round_to_int(drill.setting_mm * 100 + drill.setting_hundredths);
+}
+
 // The whole reading screen from the current setting: thimble position, cleared page,
 // status and instruction lines, the measurement and the micrometer.
 void draw_reading_screen() {
     compute_thimble_position(711);
     clear_screen(0, 0, 0);                                                      end_stmt(713);
-    print("   MISURA N\xF8:", drill.reading_number, tab{25}, "RISPOSTE ESATTE:",
-          drill.right_count, tab{50}, "RISPOSTE ERRATE:", drill.wrong_count);    end_stmt(714);
+    print_reading_status();
     print();                                                                    end_stmt(715);
     print();                                                                    end_stmt(716);
     print("                      PREMI >> C << PER CONFERMARE");                 end_stmt(717);
@@ -88,6 +96,14 @@ void draw_reading_screen() {
     locate_cursor(round_to_int(drill.prompt_row + 3), 18, 0, 0, 0, 3);         end_stmt(722);
     print("MISURA DA IMPOSTARE:", drill.target_text);                           end_stmt(723);
     draw_micrometer();                                                          end_stmt(724);
+    // Guided: the first readings show the setting's parts, the very first also their sum.
+    if (cond(727, drill.help == help_level::guided && drill.reading_number <= 6)) {
+        pick_out_parts(hundredths_of_setting());
+        if (cond(728, drill.reading_number <= 3)) {
+            print_parts_sum(round_to_int(drill.prompt_row + 6), 18, "LA TUA IMPOSTAZIONE: ",
+                            hundredths_of_setting());
+        }
+    }
 }
 
 namespace {
@@ -115,13 +131,14 @@ void store_result(array_descriptor* answers, array_descriptor* targets, double i
     end_stmt(line + 1);
 }
 
-void give_verdict() {
+bool give_verdict() {
     if (cond(780, std::fabs(drill.answer_value - drill.target_value) < 0.001f)) {
         drill.right_count = drill.right_count + 1;                              end_stmt(781);
         store_result(drill.right_answers, drill.right_targets, drill.right_count, 782);
         note_played_reading(true);
         print();                                                                end_stmt(784);
         print(tab{20}, "***  RISPOSTA ESATTA !! ***");                          end_stmt(785);
+        return true;
     } else {
         drill.wrong_count = to_int16(int32_t(drill.wrong_count) + 1);          end_stmt(786);
         store_result(drill.wrong_answers, drill.wrong_targets, drill.wrong_count, 787);
@@ -131,6 +148,26 @@ void give_verdict() {
               " LA RISPOSTA:", string_element(drill.wrong_answers, drill.wrong_count));
                                                                                 end_stmt(790);
     }
+    return false;
+}
+
+// The kind of the next item: a mixed exercise draws it (after the measurement, so the
+// measurements are drawn as ever), never a fourth of a kind in a row (counted over the
+// whole run, so also not across the start of the next exercise).
+void choose_item_kind() {
+    if (drill.exercise != exercise_kind::mixed) {
+        drill.reading_item = drill.exercise == exercise_kind::reading;
+        return;
+    }
+    bool reading = rnd_next(0, false) < 0.5f;                                   end_stmt(797);
+    if (drill.items_of_a_kind >= 3 && reading == drill.last_item_reading) reading = !reading;
+    drill.items_of_a_kind = reading == drill.last_item_reading ? drill.items_of_a_kind + 1 : 1;
+    drill.last_item_reading = reading;
+    drill.reading_item = reading;
+}
+
+int32_t hundredths_of(float millimetres) {
+    return int32_t(std::lround(double(millimetres) * 100));
 }
 
 } // namespace
@@ -159,8 +196,13 @@ void run_readings() {
         str_assign(drill.target_text, str_from_single(drill.target_value));     end_stmt(709);
         str_assign(drill.entry, str_from_single(drill.setting_mm));             end_stmt(760);
         compute_thimble_position(761);
+        choose_item_kind();
 
         for (;;) {
+            if (drill.reading_item) {
+                run_reading_item();
+                break;
+            }
             while (cond(763, !key_is(drill.key, "C"))) show_reading_and_take_key();
 
             locate_cursor(round_to_int(drill.prompt_row + 4), 20, 0, 0, 0, 3);  end_stmt(764);
@@ -183,10 +225,14 @@ void run_readings() {
         drill.answer_value = float(str_val(drill.entry));                       end_stmt(770);
         print();                                                                end_stmt(771);
         print();                                                                end_stmt(772);
-        give_verdict();
+        const bool right = give_verdict();
         print();                                                                end_stmt(791);
         print("PREMI UN TASTO PER CONTINUARE...", stay);                        end_stmt(792);
         wait_key(drill.key);                                                    end_stmt(793);
+        if (cond(798, !right && drill.help != help_level::none)) {
+            show_explanation(hundredths_of(drill.target_value), hundredths_of(drill.answer_value),
+                             drill.reading_item);
+        }
         clear_screen(0, 0, 0);                                                  end_stmt(794);
         // The key that left the verdict belongs to it alone, not to the next setting.
         str_assign(drill.key, empty_string);                                    end_stmt(796);

@@ -1,5 +1,6 @@
 // The program body: start-up, the digit images, and the exercise loop.
 #include "drill/drill.h"
+#include "drill/drill_options.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
 #include "runtime/graphics/blocks.h"
@@ -61,6 +62,8 @@ void capture_digit_images() {
 void drill_startup() {
     statement_mark = temporaries_mark();
     create_drill_variables();
+    drill.help = chosen_help_level();
+    drill.exercise = chosen_exercise_kind();
 
     install_fpe_handler();                                    end_stmt(100);
     bind_key_trap(1, confirm_exit);                           end_stmt(101);

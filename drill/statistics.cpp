@@ -1,6 +1,7 @@
 // The statistics page, the printed report and the exit question.
 #include "drill/class_results.h"
 #include "drill/drill.h"
+#include "drill/drill_options.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
 #include "runtime/process/host_hints.h"
@@ -8,10 +9,27 @@
 #include "runtime/screen/page_copy.h"
 #include "runtime/screen/screen_statements.h"
 
+#include <string>
+
 // Statements and their numbers are kept in two columns, so the formatter is off here.
 // clang-format off
 
 namespace {
+
+// "                     ESERCIZIO: MISTO   AIUTO: GUIDATO": the labels' colons under the
+// one of "NOME:"; empty for the default exercise with no help.
+std::string teaching_choice_line() {
+    std::string line;
+    if (drill.exercise != exercise_kind::setting)
+        line += std::string("ESERCIZIO: ") + exercise_kind_word(drill.exercise);
+    if (drill.help != help_level::none) {
+        if (!line.empty()) line += "   ";
+        line += std::string("AIUTO: ") + help_level_word(drill.help);
+    }
+    if (line.empty()) return line;
+    const size_t colon = line.find(':');
+    return std::string(30 - colon, ' ') + line;
+}
 
 // Groups of four list items are counted over the exercise; while the count stands at 20
 // every item first waits for a key and restarts the lists at row 7.
@@ -82,6 +100,10 @@ void print_report() {
     lprint("NUMERO LETTURE:", drill.reading_count, "    NUMERO ERRORI:", drill.wrong_count);
                                                                                 end_stmt(902);
     lprint("                          NOME:", drill.student_name);                end_stmt(903);
+    // A chosen exercise or help level is named under the name; the default adds nothing.
+    if (cond(918, !teaching_choice_line().empty())) {
+        lprint(text(teaching_choice_line().c_str()));                          end_stmt(919);
+    }
     lprint();                                                                   end_stmt(904);
     lprint("                  RISPOSTE ESATTE: risposta > misura");              end_stmt(905);
     float right_items = drill.right_count;

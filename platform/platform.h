@@ -242,10 +242,19 @@ bool platform_make_folder(const std::string& path, std::string& failure);
 // appending this way for the whole call, so records of two programs never mix: `header`
 // goes first when the file is empty, then each record in one write of its own. When the
 // file does not end with a line end (a writer killed in the middle), a line end comes
-// first, so that the damage stays in that one line. False (with `failure` set) when
-// nothing could be written; records already there are never changed.
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure);
+// first, so that the damage stays in that one line. A file that already holds something
+// that does not begin with `header` (not empty) is a file of other columns: nothing is
+// written to it (other_header). Failed (with `failure` set) when nothing could be written;
+// records already there are never changed. A storage of the page (browser) keeps rows of
+// its own and takes a header that adds columns at the end in place of the old one.
+enum class platform_append_status : int32_t {
+    written,
+    other_header,
+    failed,
+};
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure);
 
 enum class platform_write_status : int32_t {
     written,

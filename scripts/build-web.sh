@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/site/: the page (index.html, js/, css/), the
-# program (micrometro.js, micrometro.worker.js, micrometro.wasm) and the service worker
-# that gives the page its cross-origin isolation on servers without the headers.
+# program (micrometro.js, micrometro.worker.js, micrometro.wasm), the service worker
+# that gives the page its cross-origin isolation on servers without the headers, and
+# the teacher's register (registro.html).
 # Installs what is missing first (Debian's emscripten and cmake; the page's npm packages).
 # Usage: scripts/build-web.sh   (MICROMETRO_JOBS: parallel compile jobs, 2 by default)
 set -euo pipefail
@@ -29,9 +30,8 @@ fi
 
 # The page's packages exactly as the lock file names them (offline from npm's cache
 # when it already holds them).
-if [ ! -d web/node_modules/coi-serviceworker ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
-  (cd web && npm ci --no-audit --no-fund --prefer-offline)
-fi
+source scripts/lib/web-packages.sh
+install_web_packages
 
 # The program: the runtime and the drill on the browser backend (platform/web/), built
 # with emscripten through CMake into micrometro.js, micrometro.worker.js and
@@ -51,6 +51,8 @@ cp "$out/program/micrometro.js" "$out/program/micrometro.worker.js" \
   "$out/program/micrometro.wasm" "$site/"
 # The glyphs the page reads printed pages with: the program's own tables.
 node web/tools/make-glyphs.mjs runtime/screen/builtin_tables.cpp >"$site/js/glyphs.js"
+# The teacher's register, one page of its own that works from the site or from disk.
+bash scripts/build-register.sh "$site/registro.html"
 
 echo "Site built in $root/$site:"
 (cd "$site" && find . -type f | sort | while read -r f; do

@@ -3,8 +3,9 @@
 # static freeglut and GLEW (built once from Debian's sources by scripts/windows-deps.sh
 # and cached), builds a release in build-windows/ and packs it:
 #   build-windows/micrometro.exe            the program (needs only Windows' own DLLs)
-#   build-windows/micrometro-windows.zip    the program, LEGGIMI.txt and the licences of
-#                                           what is linked into it, in a Micrometro folder
+#   build-windows/micrometro-windows.zip    the program, the teacher's register
+#                                           (registro.html), LEGGIMI.txt and the licences
+#                                           of what is in them, in a Micrometro folder
 #   build-windows/micrometro-setup.exe      an installer for the current user (no
 #                                           administrator rights), made with Debian's NSIS
 # Usage: scripts/build-windows.sh [BUILD_DIR] [cmake options...]
@@ -19,7 +20,12 @@ log() { echo "build-windows: $*" >&2; }
 # makes the program icon, NSIS the installer, libgtest-dev brings the GoogleTest sources
 # for the backend's unit tests.
 source scripts/lib/packages.sh
-install_packages cmake make imagemagick nsis libgtest-dev
+wanted=(cmake make imagemagick nsis libgtest-dev)
+# The teacher's register is bundled from npm packages with Node.js (any Node.js with its
+# own npm serves).
+command -v node >/dev/null 2>&1 || wanted+=(nodejs)
+command -v npm >/dev/null 2>&1 || wanted+=(npm)
+install_packages "${wanted[@]}"
 
 deps=$(bash scripts/windows-deps.sh | tail -n 1)
 [ -d "$deps" ] || { log "no Windows libraries"; exit 1; }
@@ -36,6 +42,8 @@ package="$build/package"
 rm -rf "$package"
 mkdir -p "$package/Micrometro/licenze"
 cp "$build/micrometro.exe" "$package/Micrometro/"
+# The teacher's register: one page that opens in the default browser.
+bash scripts/build-register.sh "$package/Micrometro/registro.html"
 {
     printf '\xef\xbb\xbf'
     sed 's/$/\r/' packaging/windows/LEGGIMI.txt
@@ -49,6 +57,9 @@ as_text "$deps/share/licenses/glew/LICENSE.txt" glew.txt
 as_text /usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt
 as_text /usr/share/common-licenses/GPL-3 gcc-runtime-GPL-3.txt
 as_text /usr/share/doc/mingw-w64-common/copyright mingw-w64-winpthreads.txt
+# The register carries its libraries' licences inside the page; here too, beside them.
+as_text web/node_modules/papaparse/LICENSE papaparse.txt
+as_text web/node_modules/uplot/LICENSE uplot.txt
 
 output=$(cd "$build" && pwd)
 rm -f "$output/micrometro-windows.zip"

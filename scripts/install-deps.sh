@@ -11,6 +11,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
   libclang-rt-14-dev xauth libxtst-dev dpkg-dev openbox wmctrl x11-xkb-utils poppler-utils)
 
 wanted=("${build_packages[@]}")
+# The teacher's register (registro.html) is bundled from npm packages with Node.js; a
+# Node.js with its own npm from elsewhere serves as well as Debian's.
+command -v node >/dev/null 2>&1 || wanted+=(nodejs)
+command -v npm >/dev/null 2>&1 || wanted+=(npm)
 if [ "${1:-run}" = "test" ]; then
   wanted+=("${test_packages[@]}")
 fi

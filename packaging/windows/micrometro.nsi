@@ -2,7 +2,9 @@
 ; AppData\Local\Programs\Micrometro, with a Start-menu entry and an uninstaller that
 ; Windows lists among the installed programs.
 ; makensis -DVERSION=1.0.0 -DSOURCE=folder -DICON=micrometro.ico -DOUTFILE=setup.exe
-; (SOURCE holds micrometro.exe, LEGGIMI.txt and the licenze folder)
+; (SOURCE holds micrometro.exe, registro.html, LEGGIMI.txt and the licenze folder)
+; The teacher's register gets a Start-menu entry of its own, "Registro della classe",
+; which opens registro.html in the default browser.
 
 Unicode true
 Target amd64-unicode
@@ -38,6 +40,7 @@ Section "Micrometro"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "${SOURCE}\micrometro.exe"
+  File "${SOURCE}\registro.html"
   File "${SOURCE}\LEGGIMI.txt"
   SetOutPath "$INSTDIR\licenze"
   File "${SOURCE}\licenze\*.*"
@@ -45,6 +48,21 @@ Section "Micrometro"
   WriteUninstaller "$INSTDIR\Disinstalla.exe"
   CreateShortCut "$SMPROGRAMS\Micrometro.lnk" "$INSTDIR\micrometro.exe" "" \
     "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" "Esercitazioni letture micrometro"
+  ; The teacher's choices, one shortcut each beside the plain one.
+  CreateShortCut "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto spiegazioni" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Una spiegazione dopo ogni lettura errata"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Guidato.lnk" "$INSTDIR\micrometro.exe" \
+    "--aiuto guidato" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Le prime letture con le parti evidenziate"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Lettura.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito leggere" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Leggere la misura sul micrometro"
+  CreateShortCut "$SMPROGRAMS\Micrometro - Misto.lnk" "$INSTDIR\micrometro.exe" \
+    "--compito misto" "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" \
+    "Impostare e leggere, a caso"
+  CreateShortCut "$SMPROGRAMS\Registro della classe.lnk" "$INSTDIR\registro.html" "" \
+    "$INSTDIR\micrometro.exe" 0 SW_SHOWNORMAL "" "I risultati delle esercitazioni della classe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Micrometro"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\micrometro.exe"
@@ -59,6 +77,12 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Micrometro.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Con spiegazioni.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Guidato.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Lettura.lnk"
+  Delete "$SMPROGRAMS\Micrometro - Misto.lnk"
+  Delete "$SMPROGRAMS\Registro della classe.lnk"
+  Delete "$INSTDIR\registro.html"
   Delete "$INSTDIR\micrometro.exe"
   Delete "$INSTDIR\LEGGIMI.txt"
   RMDir /r "$INSTDIR\licenze"

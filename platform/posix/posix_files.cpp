@@ -58,6 +58,20 @@ bool ends_with_line_end(int descriptor, off_t size) {
     return got != 1 || last == '\n';
 }
 
+// Whether the file's first bytes are `header`.
+bool begins_with(int descriptor, off_t size, const std::string& header) {
+    if (size < off_t(header.size())) return false;
+    std::string first(header.size(), '\0');
+    size_t got = 0;
+    while (got < first.size()) {
+        const ssize_t n = ::pread(descriptor, first.data() + got, first.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return first == header;
+}
+
 std::atomic<unsigned> temporary_count{0};
 
 // A fresh file beside `path`, opened for writing; its name in `temporary`.
@@ -86,21 +100,27 @@ bool platform_make_folder(const std::string& path, std::string& failure) {
     return !failed;
 }
 
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure) {
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure) {
     int descriptor = -1;
     do {
         descriptor = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         failure = error_text(errno);
-        return false;
+        return platform_append_status::failed;
     }
     bool written = lock_exclusively(descriptor, failure);
     struct stat status {};
     if (written && ::fstat(descriptor, &status) != 0) {
         failure = error_text(errno);
         written = false;
+    }
+    if (written && status.st_size > 0 && !header.empty() &&
+        !begins_with(descriptor, status.st_size, header)) {
+        ::close(descriptor);
+        return platform_append_status::other_header;
     }
     if (written && status.st_size == 0 && !header.empty())
         written = write_all(descriptor, header.data(), header.size(), failure);
@@ -109,7 +129,7 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
     for (size_t i = 0; written && i < records.size(); ++i)
         written = write_all(descriptor, records[i].data(), records[i].size(), failure);
     ::close(descriptor); // also lets go of the lock
-    return written;
+    return written ? platform_append_status::written : platform_append_status::failed;
 }
 
 platform_write_status platform_write_file(const std::string& path,

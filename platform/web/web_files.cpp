@@ -27,8 +27,12 @@ bool platform_make_folder(const std::string&, std::string&) {
     return true;
 }
 
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure) {
+// The page's storage keeps the rows apart from the header, so a header with columns added
+// at the end takes the old one's place and the older rows are given the empty new fields
+// when the file is downloaded (web/js/stored-files.js): it never answers other_header.
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure) {
     std::string text;
     for (const std::string& record : records)
         text += record;
@@ -46,7 +50,7 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
         },
         path.data(), path.size(), header.data(), header.size(), text.data(), text.size());
     if (taken == 0) failure = NO_STORAGE;
-    return taken != 0;
+    return taken != 0 ? platform_append_status::written : platform_append_status::failed;
 }
 
 platform_write_status platform_write_file(const std::string& path,

@@ -65,6 +65,16 @@ bool ends_with_line_end(HANDLE file, LONGLONG size) {
     return !ReadFile(file, &last, 1, &got, &at) || got != 1 || last == '\n';
 }
 
+// Whether the file's first bytes are `header`.
+bool begins_with(HANDLE file, LONGLONG size, const std::string& header) {
+    if (size < LONGLONG(header.size())) return false;
+    std::string first(header.size(), '\0');
+    OVERLAPPED at{};
+    DWORD got = 0;
+    return ReadFile(file, first.data(), DWORD(first.size()), &got, &at) && got == first.size() &&
+           first == header;
+}
+
 std::atomic<unsigned> temporary_count{0};
 
 } // namespace
@@ -85,14 +95,15 @@ bool platform_make_folder(const std::string& path, std::string& failure) {
     return !failed;
 }
 
-bool platform_append_to_file(const std::string& path, const std::string& header,
-                             const std::vector<std::string>& records, std::string& failure) {
+platform_append_status platform_append_to_file(const std::string& path, const std::string& header,
+                                               const std::vector<std::string>& records,
+                                               std::string& failure) {
     const HANDLE file = CreateFileW(wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failure = error_text(GetLastError());
-        return false;
+        return platform_append_status::failed;
     }
     OVERLAPPED lock = lock_position();
     bool written = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
@@ -102,6 +113,9 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
         failure = error_text(GetLastError());
         written = false;
     }
+    bool other_header = written && size.QuadPart > 0 && !header.empty() &&
+                        !begins_with(file, size.QuadPart, header);
+    if (other_header) written = false;
     if (written && size.QuadPart == 0 && !header.empty())
         written = write_all(file, header.data(), header.size(), failure);
     if (written && !ends_with_line_end(file, size.QuadPart))
@@ -111,7 +125,8 @@ bool platform_append_to_file(const std::string& path, const std::string& header,
     lock = lock_position();
     UnlockFileEx(file, 0, 1, 0, &lock);
     CloseHandle(file);
-    return written;
+    if (other_header) return platform_append_status::other_header;
+    return written ? platform_append_status::written : platform_append_status::failed;
 }
 
 platform_write_status platform_write_file(const std::string& path,

@@ -178,10 +178,32 @@ void append_now(const std::string& file_name, const std::string& header,
     fs::path folder;
     std::string failure;
     if (make_folder("", folder)) {
-        const std::string path = path_utf8(folder / utf8_path(file_name));
-        if (platform_append_to_file(path, header, records, failure)) return;
-        say_failure_once({"cannot write " + path + ": " + failure,
-                          "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure + ")"});
+        // A file of other columns (an earlier version's) is never appended to: the rows go
+        // to the first of name_2, name_3 ... that is new or has this header.
+        const fs::path name = utf8_path(file_name);
+        for (int n = 1; n <= MOST_NAME_TRIES; ++n) {
+            fs::path numbered = name;
+            if (n > 1)
+                numbered = utf8_path(path_utf8(name.stem()) + "_" + std::to_string(n) +
+                                     path_utf8(name.extension()));
+            const std::string path = path_utf8(folder / numbered);
+            const platform_append_status status =
+                platform_append_to_file(path, header, records, failure);
+            if (status == platform_append_status::written) return;
+            if (status == platform_append_status::other_header) {
+                failure = "every name is taken by a file of other columns";
+                continue;
+            }
+            say_failure_once({"cannot write " + path + ": " + failure,
+                              "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure +
+                                  ")"});
+            break;
+        }
+        if (failure == "every name is taken by a file of other columns")
+            say_failure_once({"cannot write " + file_name + " in " + path_utf8(folder) + ": " +
+                                  failure,
+                              "non si pu\xC3\xB2 scrivere " + file_name + " nella cartella " +
+                                  path_utf8(folder) + " (" + failure + ")"});
     }
     if (records.size() > MOST_HELD_RECORDS)
         records.erase(records.begin(), records.end() - MOST_HELD_RECORDS);
@@ -227,7 +249,9 @@ std::string choose_data_folder(const data_folder_inputs& inputs) {
     bool on_command_line = false;
     for (size_t i = 0; i < inputs.arguments.size(); ++i) {
         const std::string& argument = inputs.arguments[i];
-        if (argument == option && i + 1 < inputs.arguments.size()) {
+        // A value beginning with "--" is the next option: the folder is missing.
+        if (argument == option && i + 1 < inputs.arguments.size() &&
+            inputs.arguments[i + 1].rfind("--", 0) != 0) {
             chosen = inputs.arguments[++i];
             on_command_line = !chosen.empty();
         } else if (argument.rfind(option + "=", 0) == 0 && argument.size() > option.size() + 1) {

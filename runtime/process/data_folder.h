@@ -36,8 +36,10 @@ std::string data_folder();
 void reset_data_folder();
 
 // Queued for the data thread; returns at once. Appends `records` to `file_name` in the
-// data folder, after `header` when the file is new (see platform_append_to_file). Records
-// that cannot be written are held and go first with the next append to the same file.
+// data folder, after `header` when the file is new (see platform_append_to_file). A file
+// of that name whose header is another is left as it is: the records go to name_2.ext
+// (then name_3.ext ...), the first that is new or has this header. Records that cannot be
+// written are held and go first with the next append to the same file.
 void append_data_records(const std::string& file_name, const std::string& header,
                          std::vector<std::string> records);
 

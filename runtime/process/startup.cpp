@@ -17,6 +17,7 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/command_line.h"
 #include "runtime/process/data_folder.h"
 #include "runtime/process/event_tables.h"
 #include "runtime/process/host_hints.h"
@@ -91,6 +92,8 @@ void build_runtime_state(int argc, char** argv) {
 
 int runtime_main(int argc, char** argv) {
     build_runtime_state(argc, argv);
+    // --help and --version end here; a mistyped option is said and the program goes on.
+    apply_command_line();
     // The program keeps its records and a copy of each printed page in the data folder.
     init_data_folder();
     start_keeping_printed_pages();

@@ -2,6 +2,10 @@
 // (exit_path). The only runtime layer that knows all the others.
 #pragma once
 
+#include "runtime/process/command_line.h"
+
+#include <map>
+#include <span>
 #include <string>
 
 // What the process was started with, and what the program set before its window exists.
@@ -20,6 +24,11 @@ struct launch_record {
     // True at start-up. Test programs that build the runtime state in many short processes
     // may clear it to skip the wait of up to a second for a second boundary.
     bool start_up_waits_for_second = true;
+    // The program's own command-line options (besides the runtime's), set before
+    // runtime_main, and the value of every option chosen on the command line or in the
+    // environment, by option name (apply_command_line).
+    std::span<const command_option> program_options;
+    std::map<std::string, std::string> option_values;
 };
 extern launch_record launch;
 

@@ -2,6 +2,7 @@
 // comes back exactly (every pixel, the text cursor, the colours), and the interrupted wait
 // takes the next key as it would have without the question.
 #include "drill/drill_state.h"
+#include "platform/headless/headless.h"
 #include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
 
@@ -82,6 +83,31 @@ TEST_F(drill_exit_question_test, NoInTheMiddleOfTheNameKeepsTypingWhereItStopped
     type_keys("c\r");
     EXPECT_EQ(screen_row(7), "   NOME ALUNNO:ABC");
     EXPECT_EQ(screen_row(10), " CONFERMI ? [S/N]");
+}
+
+// What the host is told: an exercise under way from the name to the statistics (a browser
+// page asks before it is closed then), and text wanted while the name is typed (a phone
+// offers its keyboard).
+TEST_F(drill_exit_question_test, TheHostKnowsWhenAnExerciseIsUnderWayAndWhenTextIsWanted) {
+    const auto hints = [] {
+        std::lock_guard<std::mutex> guard(headless.lock);
+        return std::pair{headless.unsaved_work, headless.text_wanted};
+    };
+    {
+        // What an earlier scenario left; the title says nothing.
+        std::lock_guard<std::mutex> guard(headless.lock);
+        headless.unsaved_work = headless.text_wanted = false;
+    }
+    type_keys("x");
+    EXPECT_EQ(hints(), std::pair(true, true));
+    type_keys("ada\r");
+    EXPECT_EQ(hints(), std::pair(true, true));
+    type_keys("s");
+    EXPECT_EQ(hints(), std::pair(true, false));
+    type_keys("S");
+    for (int i = 1; i <= 10; i++)
+        play_reading(false);
+    EXPECT_EQ(hints(), std::pair(false, false)); // the statistics: the exercise is kept
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST(results_file, HundredthsWithADecimalComma) {
 TEST(results_file, HeaderAndRows) {
     EXPECT_EQ(results_header(), "\xEF\xBB\xBF"
                                 "Data;Ora;Alunno;Esercizio;Letture;Lettura;"
-                                "Misura da impostare (mm);Impostazione (mm);Esito\r\n");
+                                "Misura da impostare (mm);Impostazione (mm);Esito;"
+                                "Aiuto;Errore;Compito\r\n");
     results_row row;
     row.date = "2026-12-15";
     row.time = "10:32:05";
@@ -75,12 +76,19 @@ TEST(results_file, HeaderAndRows) {
     row.reading = 7;
     row.target_hundredths = 1232;
     row.setting_hundredths = 1231;
-    EXPECT_EQ(results_row_text(row), "2026-12-15;10:32:05;\"'=1+1\";3;20;7;12,32;12,31;ERRATA\r\n");
+    row.help = "SPIEGAZIONI";
+    row.error = "CENTESIMI";
+    row.task = "LEGGERE";
+    EXPECT_EQ(results_row_text(row), "2026-12-15;10:32:05;\"'=1+1\";3;20;7;12,32;12,31;ERRATA;"
+                                     "SPIEGAZIONI;CENTESIMI;LEGGERE\r\n");
     row.name = "NICOL\xC3\x92";
     row.setting_hundredths = 1232;
     row.right = true;
+    row.help = "NESSUNO";
+    row.error = "";
+    row.task = "IMPOSTARE";
     EXPECT_EQ(results_row_text(row),
-              "2026-12-15;10:32:05;NICOL\xC3\x92;3;20;7;12,32;12,32;ESATTA\r\n");
+              "2026-12-15;10:32:05;NICOL\xC3\x92;3;20;7;12,32;12,32;ESATTA;NESSUNO;;IMPOSTARE\r\n");
 }
 
 TEST(results_file, NamesFromCodePage437) {
@@ -121,11 +129,16 @@ struct known_reading {
     const char* row; // measurement;setting;verdict
 };
 const known_reading known_exercise[] = {
-    {12, 30, "***", "12,30;12,30;ESATTA"},   {12, 30, "***+", "12,30;12,31;ERRATA"},
-    {5, 7, "+++++++", "5,07;5,07;ESATTA"},   {23, 99, "**********-", "23,99;23,99;ESATTA"},
-    {3, 40, "++++", "3,40;3,04;ERRATA"},     {1, 0, "", "1,00;1,00;ESATTA"},
-    {10, 50, "*****", "10,50;10,50;ESATTA"}, {19, 99, "-", "19,99;18,99;ERRATA"},
-    {7, 25, "**+++++", "7,25;7,25;ESATTA"},  {8, 8, "********", "8,08;8,80;ERRATA"},
+    {12, 30, "***", "12,30;12,30;ESATTA;NESSUNO;;IMPOSTARE"},
+    {12, 30, "***+", "12,30;12,31;ERRATA;NESSUNO;CENTESIMI;IMPOSTARE"},
+    {5, 7, "+++++++", "5,07;5,07;ESATTA;NESSUNO;;IMPOSTARE"},
+    {23, 99, "**********-", "23,99;23,99;ESATTA;NESSUNO;;IMPOSTARE"},
+    {3, 40, "++++", "3,40;3,04;ERRATA;NESSUNO;CENTESIMI;IMPOSTARE"},
+    {1, 0, "", "1,00;1,00;ESATTA;NESSUNO;;IMPOSTARE"},
+    {10, 50, "*****", "10,50;10,50;ESATTA;NESSUNO;;IMPOSTARE"},
+    {19, 99, "-", "19,99;18,99;ERRATA;NESSUNO;MM;IMPOSTARE"},
+    {7, 25, "**+++++", "7,25;7,25;ESATTA;NESSUNO;;IMPOSTARE"},
+    {8, 8, "********", "8,08;8,80;ERRATA;NESSUNO;MEZZO MM+CENTESIMI;IMPOSTARE"},
 };
 
 void play_known_exercise() {

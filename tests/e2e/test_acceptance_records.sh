@@ -22,6 +22,15 @@ stop() {
     e2e_finish
 }
 comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
+# error_parts TARGET SETTING: the parts of a wrong setting, as the results file names them.
+error_parts() {
+    local parts=()
+    [ $(($1 / 100)) -ne $(($2 / 100)) ] && parts+=("MM")
+    [ $(($1 % 100 / 50)) -ne $(($2 % 100 / 50)) ] && parts+=("MEZZO MM")
+    [ $(($1 % 50)) -ne $(($2 % 50)) ] && parts+=("CENTESIMI")
+    local IFS=+
+    echo "${parts[*]}"
+}
 question="^     STAMPARE I RISULTATI\?   \[S/N\]"
 
 # play_student NAME EXERCISE PATTERN PRINT: a whole exercise of ten readings, R right and
@@ -49,7 +58,7 @@ play_student() {
             wrong=$((wrong + 1))
             drill_play_reading wrong || stop "$upper: reading $n"
         fi
-        EXPECTED_ROWS+=("$upper;$exercise;10;$n;$(comma "$DRILL_TARGET_HUNDREDTHS");$(comma "$setting");$verdict")
+        EXPECTED_ROWS+=("$upper;$exercise;10;$n;$(comma "$DRILL_TARGET_HUNDREDTHS");$(comma "$setting");$verdict;NESSUNO;$(error_parts "$DRILL_TARGET_HUNDREDTHS" "$setting");IMPOSTARE")
         REPORT_ITEMS+=("$kind:$setting:$DRILL_TARGET_HUNDREDTHS")
     done
     drill_wait 3 "^NUMERO LETTURE: 10     NUMERO ERRORI: $wrong\$" 4 "NOME:$upper\$" \
@@ -73,7 +82,7 @@ rows_of() {
     local csv=$1 today
     today="($START_DATE|$(date +%F))"
     head -c 3 "$csv" | od -An -tx1 | tr -d ' \n' | grep -qx efbbbf || e2e_fail "no byte-order mark"
-    [ "$(head -n 1 "$csv" | tail -c +4)" = $'Data;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);Impostazione (mm);Esito\r' ] ||
+    [ "$(head -n 1 "$csv" | tail -c +4)" = $'Data;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);Impostazione (mm);Esito;Aiuto;Errore;Compito\r' ] ||
         e2e_fail "header row: $(head -n 1 "$csv")"
     tail -n +2 "$csv" | tr -d '\r' | while IFS= read -r line; do
         [[ $line =~ ^$today\;[0-9]{2}:[0-9]{2}:[0-9]{2}\;(.*)$ ]] && echo "${BASH_REMATCH[2]}" ||

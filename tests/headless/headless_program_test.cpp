@@ -64,6 +64,7 @@ struct run_result {
     std::vector<png_pixels> frames;
     std::vector<png_pixels> pages;
     std::string errors; // what the program wrote to standard error
+    std::string said;   // what it wrote to standard output
 };
 
 // How the program is started besides its keys.
@@ -71,6 +72,7 @@ struct run_options {
     std::vector<std::pair<std::string, std::string>> environment;
     bool as_nobody = false; // without root's right to write anywhere
     std::string program = HEADLESS_PROGRAM;
+    std::vector<std::string> arguments;
 };
 
 // Runs the headless program with the key script; gives up after four minutes.
@@ -89,11 +91,16 @@ run_result run_program(const std::string& keys, const std::string& name,
         for (const auto& [variable, value] : options.environment)
             setenv(variable.c_str(), value.c_str(), 1);
         if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
+        if (!freopen((result.output / "stdout.txt").c_str(), "w", stdout)) _exit(126);
         if (options.as_nobody &&
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
         alarm(240);
-        execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>(options.program.c_str())};
+        for (const std::string& argument : options.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(options.program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -113,6 +120,8 @@ run_result run_program(const std::string& keys, const std::string& name,
         result.pages.push_back(read_png(path));
     std::ifstream said(errors);
     result.errors.assign(std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>());
+    std::ifstream out(result.output / "stdout.txt");
+    result.said.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
     return result;
 }
 
@@ -203,11 +212,13 @@ TEST(headless_program, TwoStudentsLeaveTheirRowsAndTheKeptPageIsThePrintedOne) {
     const std::string text = read_all(data / "risultati.csv");
     const std::string header = "\xEF\xBB\xBF"
                                "Data;Ora;Alunno;Esercizio;Letture;Lettura;"
-                               "Misura da impostare (mm);Impostazione (mm);Esito\r\n";
+                               "Misura da impostare (mm);Impostazione (mm);Esito;Aiuto;Errore;"
+                               "Compito\r\n";
     ASSERT_EQ(text.substr(0, header.size()), header);
     const std::regex row("[0-9]{4}-[0-9]{2}-[0-9]{2};[0-9]{2}:[0-9]{2}:[0-9]{2};(ROSSI|\"'=D'"
                          "\xC3\xA8 1\\+1\");([12]);10;([0-9]+);([0-9]+),([0-9]{2});([0-9]+),00;"
-                         "(ESATTA|ERRATA)");
+                         "(ESATTA|ERRATA);NESSUNO;(|MEZZO MM|CENTESIMI|MEZZO MM\\+CENTESIMI);"
+                         "IMPOSTARE");
     std::vector<int> wrong(2, 0), readings(2, 0);
     size_t at = header.size();
     while (at < text.size()) {
@@ -222,6 +233,7 @@ TEST(headless_program, TwoStudentsLeaveTheirRowsAndTheKeptPageIsThePrintedOne) {
         EXPECT_EQ(std::stoi(parts[3].str()), ++readings[size_t(exercise)]) << line;
         EXPECT_EQ(parts[4].str(), parts[6].str()) << line;
         EXPECT_EQ(parts[7].str() == "ESATTA", parts[5].str() == "00") << line;
+        EXPECT_EQ(parts[8].str().empty(), parts[7].str() == "ESATTA") << line;
         wrong[size_t(exercise)] += parts[7].str() == "ERRATA";
     }
     EXPECT_EQ(readings, std::vector<int>({10, 10}));
@@ -288,6 +300,158 @@ TEST(headless_program, DataFolderThatCannotBeWrittenChangesNothingButOneLine) {
         EXPECT_FALSE(fs::exists(c.folder)) << c.what;
     }
     fs::remove_all(root);
+}
+
+// Pixels of the colours the help levels pick the parts out with (yellow, light cyan, light
+// magenta), in a frame.
+int picked_out_pixels(const png_pixels& frame) {
+    int count = 0;
+    for (uint32_t word : frame.words) {
+        const uint32_t rgb = word & 0xFFFFFF;
+        count += rgb == 0xFFFF55 || rgb == 0x55FFFF || rgb == 0xFF55FF;
+    }
+    return count;
+}
+
+// The defaults given by name are the drill as it always was: the title as the reference,
+// nothing picked out, no explanation, the report without an added line.
+TEST(headless_program, DefaultHelpAndExerciseGivenByNameChangeNothing) {
+    const fs::path data = fs::temp_directory_path() / "micrometro-defaults-data";
+    fs::remove_all(data);
+    run_options options;
+    options.arguments = {"--aiuto", "nessuno", "--compito=impostare", "--data-dir", data.string()};
+    const run_result run = run_program(exercise_script(), "defaults", options);
+    fs::remove_all(data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const png_pixels expected_title = read_png(fs::path(TEST_DATA_DIR) / "title_mode9.png");
+    bool title_seen = false;
+    for (const png_pixels& frame : run.frames) {
+        title_seen = title_seen || frame.words == expected_title.words;
+        EXPECT_EQ(picked_out_pixels(frame), 0);
+        EXPECT_FALSE(shows(frame, "LA MISURA GIUSTA:"));
+    }
+    EXPECT_TRUE(title_seen);
+    EXPECT_EQ(errors_shown(run).size(), 1u);
+    ASSERT_EQ(run.pages.size(), 1u);
+    init_glyph_tables();
+    const ink_at ink = sent_page_ink(run.pages[0].words);
+    EXPECT_EQ(row_text(ink, 4), "                          NOME:ROSSI");
+    EXPECT_EQ(row_text(ink, 5), "");
+    EXPECT_EQ(row_text(ink, 6), "                  RISPOSTE ESATTE: risposta > misura");
+}
+
+// A reading exercise with explanations, from the title to the printed report, with its rows
+// kept beside a results file of the earlier version's columns, which stays as it was.
+TEST(headless_program, ReadingExerciseWithExplanationsKeepsItsRowsApartFromAnOlderFile) {
+    const fs::path data = fs::temp_directory_path() / "micrometro-reading-data" / "Micrometro";
+    fs::remove_all(data.parent_path());
+    fs::create_directories(data);
+    const std::string older = "\xEF\xBB\xBF"
+                              "Data;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);"
+                              "Impostazione (mm);Esito\r\n"
+                              "2026-12-01;09:00:00;BIANCHI;1;10;1;3,00;3,00;ESATTA\r\n";
+    std::ofstream(data / "risultati.csv", std::ios::binary) << older;
+    // Each item: 1,00 typed and confirmed (wrong unless the measurement is 1,00), the verdict
+    // left, the explanation left; after a right one the second x is a key the next reading
+    // item ignores.
+    std::string keys = "x R O S S I Enter S S";
+    for (int reading = 0; reading < 10; ++reading)
+        keys += " 1 Enter S x x";
+    keys += " S F1 S x";
+    run_options options;
+    options.environment = {{"MICROMETRO_DATA_DIR", data.string()},
+                           {"MICROMETRO_COMPITO", "leggere"}};
+    options.arguments = {"--aiuto", "spiegazioni"};
+    const run_result run = run_program(keys, "reading", options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::vector<int> errors = errors_shown(run);
+    ASSERT_EQ(errors.size(), 1u);
+    int explanations = 0;
+    bool reading_item_seen = false;
+    for (const png_pixels& frame : run.frames) {
+        reading_item_seen = reading_item_seen || shows(frame, "LA TUA LETTURA: 1_");
+        if (shows(frame, "LA MISURA GIUSTA:") && shows(frame, "LA TUA RISPOSTA:   1 mm + 0,00 mm"))
+            ++explanations;
+    }
+    EXPECT_TRUE(reading_item_seen);
+    EXPECT_GE(explanations, errors[0]);
+
+    EXPECT_EQ(read_all(data / "risultati.csv"), older);
+    const std::string text = read_all(data / "risultati_2.csv");
+    const std::string header = "\xEF\xBB\xBF"
+                               "Data;Ora;Alunno;Esercizio;Letture;Lettura;"
+                               "Misura da impostare (mm);Impostazione (mm);Esito;Aiuto;Errore;"
+                               "Compito\r\n";
+    ASSERT_EQ(text.substr(0, header.size()), header);
+    const std::regex row("[0-9-]{10};[0-9:]{8};ROSSI;1;10;[0-9]+;[0-9]+,[0-9]{2};1,00;"
+                         "(ESATTA|ERRATA);SPIEGAZIONI;([A-Z +]*);LEGGERE");
+    int rows = 0, wrong = 0;
+    for (size_t at = header.size(); at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(line, parts, row)) << line;
+        ++rows;
+        wrong += parts[1].str() == "ERRATA";
+        EXPECT_EQ(parts[2].str().empty(), parts[1].str() == "ESATTA") << line;
+    }
+    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(wrong, errors[0]);
+
+    // The report names the exercise and the help level in one line under the name.
+    ASSERT_EQ(run.pages.size(), 1u);
+    init_glyph_tables();
+    const ink_at ink = sent_page_ink(run.pages[0].words);
+    EXPECT_EQ(row_text(ink, 4), "                          NOME:ROSSI");
+    EXPECT_EQ(row_text(ink, 5), "                     ESERCIZIO: LEGGERE   AIUTO: SPIEGAZIONI");
+    EXPECT_EQ(row_text(ink, 7), "                  RISPOSTE ESATTE: risposta > misura");
+    fs::remove_all(data.parent_path());
+}
+
+// --help and --version print and end at once; a mistyped option or a missing value is one
+// line on standard error and the drill starts all the same.
+TEST(headless_program, CommandLineHelpVersionAndMistakes) {
+    run_options help;
+    help.arguments = {"--help"};
+    const run_result helped = run_program("x", "help", help);
+    EXPECT_EQ(helped.status, 0);
+    EXPECT_TRUE(helped.frames.empty());
+    for (const char* text :
+         {"Uso: micrometro", "Usage: micrometro", "--aiuto nessuno|spiegazioni|guidato",
+          "--compito impostare|leggere|misto", "--data-dir CARTELLA", "MICROMETRO_DATA_DIR",
+          "MICROMETRO_AIUTO", "MICROMETRO_COMPITO", "--version", "Default data folder: "})
+        EXPECT_NE(helped.said.find(text), std::string::npos) << text << "\n" << helped.said;
+
+    run_options version;
+    version.arguments = {"--version"};
+    const run_result versioned = run_program("x", "version", version);
+    EXPECT_EQ(versioned.status, 0);
+    EXPECT_TRUE(
+        std::regex_match(versioned.said, std::regex("micrometro [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << versioned.said;
+
+    struct mistake {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    for (const mistake& m : std::vector<mistake>{
+             {{"--aiutto", "guidato"}, "micrometro: unknown option --aiutto guidato ignored"},
+             {{"--aiuto", "tanto"}, "micrometro: unknown value \"tanto\" for --aiuto"},
+             {{"--data-dir"}, "micrometro: --data-dir without a value"}}) {
+        run_options options;
+        options.arguments = m.arguments;
+        const run_result run = run_program("F1 S x", "mistake", options); // leaves at the title
+        EXPECT_EQ(run.status, 0) << m.said;
+        EXPECT_EQ(run.errors.rfind(m.said, 0), 0u) << run.errors;
+        bool title_seen = false;
+        for (const png_pixels& frame : run.frames)
+            title_seen = title_seen || shows(frame, "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO");
+        EXPECT_TRUE(title_seen) << m.said;
+    }
 }
 
 } // namespace

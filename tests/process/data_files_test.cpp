@@ -65,7 +65,8 @@ std::string record_of(char writer, int n) {
 void append_records(const std::string& path, char writer, int count) {
     for (int n = 1; n <= count; ++n) {
         std::string failure;
-        if (!platform_append_to_file(path, header, {record_of(writer, n)}, failure))
+        if (platform_append_to_file(path, header, {record_of(writer, n)}, failure) !=
+            platform_append_status::written)
             std::fprintf(stderr, "append %c %d: %s\n", writer, n, failure.c_str());
     }
 }
@@ -115,17 +116,38 @@ TEST_F(data_files_test, TwoProgramsAndAThreadAppendingAtOnceLeaveEveryRecordWhol
 TEST_F(data_files_test, HeaderOnlyInAnEmptyFileAndRecordsInTheirOrder) {
     const std::string path = (folder / "f.csv").string();
     std::string failure;
-    ASSERT_TRUE(platform_append_to_file(path, "H\r\n", {"1\r\n", "2\r\n"}, failure)) << failure;
-    ASSERT_TRUE(platform_append_to_file(path, "H\r\n", {"3\r\n"}, failure)) << failure;
-    ASSERT_TRUE(platform_append_to_file(path, "", {}, failure)) << failure;
+    ASSERT_EQ(platform_append_to_file(path, "H\r\n", {"1\r\n", "2\r\n"}, failure),
+              platform_append_status::written)
+        << failure;
+    ASSERT_EQ(platform_append_to_file(path, "H\r\n", {"3\r\n"}, failure),
+              platform_append_status::written)
+        << failure;
+    ASSERT_EQ(platform_append_to_file(path, "", {}, failure), platform_append_status::written)
+        << failure;
     EXPECT_EQ(read_all(path), "H\r\n1\r\n2\r\n3\r\n");
+}
+
+// A file that begins with another header (or with a part of ours) is left as it is.
+TEST_F(data_files_test, AFileOfOtherColumnsIsNeverAppendedTo) {
+    const std::string path = (folder / "f.csv").string();
+    for (const std::string& other :
+         {std::string("A;B\r\n1;2\r\n"), std::string("H;X\r\n"), std::string("H")}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+        std::string failure;
+        EXPECT_EQ(platform_append_to_file(path, "H\r\n", {"3\r\n"}, failure),
+                  platform_append_status::other_header)
+            << other;
+        EXPECT_EQ(read_all(path), other);
+    }
 }
 
 TEST_F(data_files_test, ALineLeftUnfinishedStaysAloneOnItsLine) {
     const std::string path = (folder / "f.csv").string();
     std::ofstream(path, std::ios::binary) << "H\r\nA;1;unfinish";
     std::string failure;
-    ASSERT_TRUE(platform_append_to_file(path, "H\r\n", {"B;2;end\r\n"}, failure)) << failure;
+    ASSERT_EQ(platform_append_to_file(path, "H\r\n", {"B;2;end\r\n"}, failure),
+              platform_append_status::written)
+        << failure;
     EXPECT_EQ(read_all(path), "H\r\nA;1;unfinish\r\nB;2;end\r\n");
 }
 
@@ -137,7 +159,9 @@ TEST_F(data_files_test, AWriterKilledWhileAppendingLeavesWholeRecordsForTheNext)
     int status = 0;
     waitpid(child, &status, 0);
     std::string failure;
-    ASSERT_TRUE(platform_append_to_file(path, header, {record_of('B', 1)}, failure)) << failure;
+    ASSERT_EQ(platform_append_to_file(path, header, {record_of('B', 1)}, failure),
+              platform_append_status::written)
+        << failure;
 
     const std::string text = read_all(path);
     ASSERT_EQ(text.compare(0, header.size(), header), 0);
@@ -159,8 +183,9 @@ TEST_F(data_files_test, AWriterKilledWhileAppendingLeavesWholeRecordsForTheNext)
 
 TEST_F(data_files_test, AppendToAFolderThatIsMissingFailsWithItsReason) {
     std::string failure;
-    EXPECT_FALSE(
-        platform_append_to_file((folder / "none" / "f.csv").string(), "H\r\n", {"1\r\n"}, failure));
+    EXPECT_EQ(
+        platform_append_to_file((folder / "none" / "f.csv").string(), "H\r\n", {"1\r\n"}, failure),
+        platform_append_status::failed);
     EXPECT_FALSE(failure.empty());
 }
 

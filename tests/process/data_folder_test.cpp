@@ -203,6 +203,25 @@ TEST_F(data_thread_test, FolderMadeWhenFirstNeededAndHeaderWrittenOnce) {
     EXPECT_EQ(read_all(folder / "stampe" / "pagina-3.png"), std::string("\x04"));
 }
 
+// A file of other columns (an earlier version's) keeps every row as it is: the records go
+// to the first of r_2.csv, r_3.csv ... that is new or has their header.
+TEST_F(data_thread_test, FileOfOtherColumnsIsLeftAndTheRowsGoToTheNextName) {
+    set_data_folder(root.string());
+    std::ofstream(root / "r.csv", std::ios::binary) << "A;B\r\n1;2\r\n";
+    append_data_records("r.csv", "H\r\n", {"1\r\n"});
+    append_data_records("r.csv", "H\r\n", {"2\r\n"});
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(read_all(root / "r.csv"), "A;B\r\n1;2\r\n");
+    EXPECT_EQ(read_all(root / "r_2.csv"), "H\r\n1\r\n2\r\n");
+
+    std::ofstream(root / "s.csv", std::ios::binary) << "A\r\n";
+    std::ofstream(root / "s_2.csv", std::ios::binary) << "B\r\n";
+    append_data_records("s.csv", "H\r\n", {"3\r\n"});
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_EQ(read_all(root / "s_2.csv"), "B\r\n");
+    EXPECT_EQ(read_all(root / "s_3.csv"), "H\r\n3\r\n");
+}
+
 // A folder under a plain file can never be made (the same for root, who may write
 // anywhere else); the folder missing from the documents folder likewise.
 TEST_F(data_thread_test, FolderThatCannotBeMadeIsSaidOnceAndItsRecordsWaitForTheNextAppend) {

@@ -159,7 +159,7 @@ for (let reading = 0; reading < 10; ++reading) {
 }
 await settledScreen(page, (s) => s.includes('STAMPARE I RISULTATI?'));
 await page.keyboard.press('s');
-await page.waitForSelector('#printed-pages li', { timeout: 40_000 });
+await page.waitForSelector('#printed-pages li', { state: 'attached', timeout: 40_000 });
 await page.waitForTimeout(500);
 const memory = await page.evaluate(() => ({
   used: window.micrometroProgram._web_memory_high_water(),

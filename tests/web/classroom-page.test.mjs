@@ -188,6 +188,15 @@ describe('the page in a class, on a 1366x768 laptop', { timeout: 900_000 }, () =
     });
     await settledScreen(page, (s) => /NOME ALUNNO:$/m.test(s));
     assert.equal(await asksBeforeLeaving(page), true, 'the exercise has begun');
+    // A reload now asks first; staying keeps the exercise.
+    const asked = new Promise((resolve) => {
+      page.once('dialog', async (dialog) => {
+        await dialog.dismiss();
+        resolve(dialog.type());
+      });
+    });
+    await page.evaluate(() => setTimeout(() => location.reload()));
+    assert.equal(await asked, 'beforeunload');
     for (const key of ['r', 'o', 'Control+l', 'Control+c', 'Escape', 's']) await page.keyboard.press(key);
     await page.keyboard.press('Tab'); // the browser's: the focus goes to the page's buttons
     assert.notEqual(await focusedId(page), 'screen');
@@ -243,10 +252,10 @@ describe('the page in a class, on a 1366x768 laptop', { timeout: 900_000 }, () =
     assert.equal(await page.locator('#printed-pages li').count(), 0, 'not sent yet');
     await openSite(page, server.url);
     await page.waitForSelector('#printed-pages li', { state: 'attached', timeout: 20_000 });
+    // The student as the report names it (the kept file's name has only plain letters).
+    await page.waitForFunction(() => document.querySelector('#printed-pages .page-student').textContent === 'ROSSò');
     const items = await page.locator('#printed-pages li').allTextContents();
     assert.equal(items.length, 1);
-    // Named as its kept copy is: the name's letters without their accents.
-    assert.match(items[0], /ROSSo/);
     const now = new Date();
     const today = `${String(now.getDate()).padStart(2, '0')}/${String(now.getMonth() + 1).padStart(2, '0')}/${now.getFullYear()}`;
     assert.ok(items[0].includes(today), items[0]);
@@ -273,7 +282,7 @@ describe('the page in a class, on a 1366x768 laptop', { timeout: 900_000 }, () =
       assert.match(text, /NUMERO LETTURE: +10 +NUMERO ERRORI: +10/);
       assert.match(text, /NOME:ROSSò/);
       const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' });
-      assert.match(info, /^Title:\s+Micrometro - ROSSo$/m);
+      assert.match(info, /^Title:\s+Micrometro - ROSSò$/m);
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -348,9 +357,10 @@ describe('the page in a class, on a 1366x768 laptop', { timeout: 900_000 }, () =
     );
     assert.ok(filled < 1000, `the list filled ${filled.toFixed(0)} ms after the page loaded`);
     await page.click('#panel-toggle');
+    await page.waitForFunction(() => document.querySelector('#printed-pages .page-student').textContent === 'ROSSò');
     const listed = await page.locator('#printed-pages li .page-student').allInnerTexts();
     assert.equal(listed.length, 20);
-    assert.deepEqual(listed.slice(0, 3), ['ROSSo', 'ALUNNO 299', 'ALUNNO 298'], 'newest first');
+    assert.deepEqual(listed.slice(0, 3), ['ROSSò', 'ALUNNO 299', 'ALUNNO 298'], 'newest first');
     // The results button stays in view above a list this long.
     const csv = await page.locator('#results-csv').boundingBox();
     assert.ok(csv && csv.y + csv.height <= 768, `the results button at ${JSON.stringify(csv)}`);

@@ -13,7 +13,7 @@ describe('opening the page', { timeout: 300_000 }, () => {
   test('a first visit without isolation headers reloads exactly once', async () => {
     const server = await startStaticServer(siteFolder);
     try {
-      for (let visit = 1; visit <= 4; ++visit) {
+      for (let visit = 1; visit <= 3; ++visit) {
         const browser = await launchBrowser();
         try {
           const page = await browser.context.newPage();

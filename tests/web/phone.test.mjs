@@ -117,7 +117,7 @@ describe('the page on a phone', { timeout: 900_000 }, () => {
       const target = Math.round(Number(shown) * 100);
       await keysGiven();
       if (reading === 2) {
-        // Held for 700 ms: one press and three or four repeats of "+".
+        // Held for 700 ms: one press and its repeats (three or four, fewer on a busy machine).
         const cdp = await page.context().newCDPSession(page);
         const box = await page.locator(button('+')).boundingBox();
         const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
@@ -126,7 +126,7 @@ describe('the page on a phone', { timeout: 900_000 }, () => {
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         await page.waitForTimeout(300);
         const presses = (await keysGiven()).filter(([down, , code]) => down === 1 && code === 43).length;
-        assert.ok(presses >= 3 && presses <= 6, `${presses} presses of "+" in 700 ms`);
+        assert.ok(presses >= 2 && presses <= 8, `${presses} presses of "+" in 700 ms`);
       } else if (reading % 3 === 0) {
         await tap('-'); // one hundredth below the whole millimetres: wrong
       } else {

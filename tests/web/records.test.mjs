@@ -11,7 +11,8 @@ import { siteFolder } from './lib/site.mjs';
 import { startStaticServer } from './lib/static-server.mjs';
 
 const header =
-  '\uFEFFData;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);Impostazione (mm);Esito\r\n';
+  '\uFEFFData;Ora;Alunno;Esercizio;Letture;Lettura;Misura da impostare (mm);Impostazione (mm);Esito;' +
+  'Aiuto;Errore;Compito\r\n';
 
 // The preview picture of each listed printed page, as RGBA bytes.
 async function listedPages(page) {
@@ -29,6 +30,15 @@ async function listedPages(page) {
     }
     return pages;
   });
+}
+
+// The parts of a wrong setting as the results file names them.
+function errorParts(target, setting) {
+  const parts = [];
+  if (Math.floor(target / 100) !== Math.floor(setting / 100)) parts.push('MM');
+  if ((target % 100 >= 50) !== (setting % 100 >= 50)) parts.push('MEZZO MM');
+  if (target % 50 !== setting % 50) parts.push('CENTESIMI');
+  return parts.join('+');
 }
 
 async function downloadResults(page) {
@@ -97,9 +107,12 @@ describe('the teacher\'s records in the browser', { timeout: 600_000 }, () => {
       assert.match(fields[1], /^[0-9]{2}:[0-9]{2}:[0-9]{2}$/);
       const setting = targets[i] - (targets[i] % 100);
       const verdict = setting === targets[i] ? 'ESATTA' : 'ERRATA';
-      assert.deepEqual(fields.slice(2), ['VERDI', '1', '10', String(i + 1), comma(targets[i]), comma(setting), verdict]);
+      const error = verdict === 'ESATTA' ? '' : errorParts(targets[i], setting);
+      assert.deepEqual(fields.slice(2), [
+        'VERDI', '1', '10', String(i + 1), comma(targets[i]), comma(setting), verdict, 'NESSUNO', error, 'IMPOSTARE',
+      ]);
     });
-    assert.equal(rows.filter((row) => row.endsWith(';ERRATA')).length, errors, 'the errors shown');
+    assert.equal(rows.filter((row) => row.includes(';ERRATA;')).length, errors, 'the errors shown');
 
     // The keyboard back to the screen after the button's click, then "S": print.
     await page.click('#screen');

@@ -3,8 +3,10 @@
 import { createPage } from './page.js';
 import { createProgramBridge } from './program-bridge.js';
 import { connectStoredFiles } from './stored-files.js';
+import { connectChoices, programArguments } from './teaching-choices.js';
 
 const page = createPage();
+connectChoices();
 // Reachable from the browser's console and the page's tests.
 window.micrometroPage = page;
 
@@ -47,6 +49,8 @@ async function start() {
   }
   page.setStatus('loading', 'Caricamento…');
   const module = createProgramBridge(page);
+  // The help level and exercise chosen in the address, as the program's command line.
+  module.arguments = programArguments(location.search);
   // What the program keeps for the teacher (results, kept pages) lives in the site's own
   // storage; the pages kept on earlier visits join the list of printed pages.
   connectStoredFiles(module.bridge, {

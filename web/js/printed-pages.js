@@ -71,7 +71,18 @@ function createEntry({ student, when, stem, path = null, png = null, pixels = nu
       return picture;
     },
     text() {
-      text ??= entry.pixels().then(({ rgba, width, height }) => printedPageText(rgba, width, height));
+      text ??= entry.pixels().then(({ rgba, width, height }) => {
+        const read = printedPageText(rgba, width, height);
+        // The report names its student as typed, accents included, where the file name
+        // of a kept page has only plain letters.
+        const named = /^ *NOME:(.+)$/m.exec(read)?.[1].trimEnd();
+        if (named && named !== entry.student) {
+          entry.student = named;
+          const label = entry.item?.querySelector('.page-student');
+          if (label) label.textContent = named;
+        }
+        return read;
+      });
       return text;
     },
     // The picture is here: every image of the entry shows it.
@@ -230,7 +241,7 @@ export function createPrintedPages({
       button('Salva PDF', async () => {
         await loadPictures([entry]);
         const { rgba, width, height } = await entry.pixels();
-        const text = await entry.text();
+        const text = await entry.text(); // also the student's name as the report has it
         const title = `Micrometro - ${entry.student}`;
         saveFile(await pagePdf(rgba, width, height, { title, text }), fileName(entry));
         afterAction();
@@ -335,10 +346,15 @@ export function createPrintedPages({
         await loadPictures(older.slice(at, at + PAGES_SHOWN_AT_ONCE));
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
-      textQueue.push(...older);
+      textQueue.push(...older.slice(PAGES_SHOWN_AT_ONCE));
       readTexts();
     };
-    loadPictures(older.slice(0, PAGES_SHOWN_AT_ONCE))
+    const listed = older.slice(0, PAGES_SHOWN_AT_ONCE);
+    loadPictures(listed)
+      .then(() => {
+        textQueue.push(...listed);
+        readTexts();
+      })
       .then(() => new Promise((resolve) => setTimeout(resolve, 1000)))
       .then(background)
       .catch((error) => console.warn(`Pagine non lette: ${error?.message ?? error}`));

@@ -6,7 +6,10 @@
 // program counts from 1 at each visit). The program's threads reach it through the
 // bridge, which calls
 //   appendRecords(path, header, text)  queues `text` (whole lines) for the file at `path`,
-//                                      after `header` when the file has no rows yet
+//                                      after `header` when the file has no rows yet; a
+//                                      header that adds columns at the end of the stored
+//                                      one takes its place (rows stored by an earlier
+//                                      version get the new fields empty when downloaded)
 //   writeFile(path, bytes)             -> 0 stored, 1 the name is taken
 // Both answer at once and store in the background. A file written while the page is
 // being left is also kept in the page's synchronous storage until the next visit moves
@@ -19,6 +22,38 @@ const HEADERS = 'headers'; // file -> header; `${EXERCISES}${file}` -> last exer
 const FILES = 'files'; // { path, bytes: Blob }
 const EXERCISES = 'ultimo esercizio:';
 const UNSTORED = 'micrometro.unstored:'; // localStorage: path -> the file's bytes in base64
+
+// The header a file keeps when rows come with `header`: the first one, unless the new one
+// only adds columns at its end (an earlier version's file read by a later version).
+export function headerToKeep(stored, header) {
+  if (stored === undefined) return header;
+  const line = stored.replace(/\r?\n$/, '');
+  return header.startsWith(`${line};`) ? header : stored;
+}
+
+// Fields of a CSV line (';' outside double quotes).
+function fieldCount(line) {
+  let count = 1;
+  let quoted = false;
+  for (const c of line) {
+    if (c === '"') quoted = !quoted;
+    else if (c === ';' && !quoted) count += 1;
+  }
+  return count;
+}
+
+// Rows with fewer fields than the header get the missing fields empty at their end.
+export function padRows(header, text) {
+  const wanted = fieldCount(header.replace(/\r?\n$/, ''));
+  return text
+    .split('\r\n')
+    .map((line, i, lines) => {
+      if (i === lines.length - 1 && line === '') return line;
+      const missing = wanted - fieldCount(line);
+      return missing > 0 ? line + ';'.repeat(missing) : line;
+    })
+    .join('\r\n');
+}
 
 function request(r) {
   return new Promise((resolve, reject) => {
@@ -107,7 +142,9 @@ export function openStoredFiles({
         const transaction = db.transaction([RECORDS, HEADERS], 'readwrite');
         const headers = transaction.objectStore(HEADERS);
         const records = transaction.objectStore(RECORDS);
-        if ((await request(headers.get(file))) === undefined) headers.put(header, file);
+        const stored = await request(headers.get(file));
+        const kept = headerToKeep(stored, header);
+        if (kept !== stored) headers.put(kept, file);
         let last = await request(headers.get(`${EXERCISES}${file}`));
         if (last === undefined) {
           // Rows stored before the numbers were kept: the highest among them.
@@ -169,7 +206,7 @@ export function openStoredFiles({
     const header = await request(transaction.objectStore(HEADERS).get(file));
     const rows = await request(transaction.objectStore(RECORDS).index('file').getAll(file));
     if (rows.length === 0) return null;
-    return (header ?? '') + rows.map((row) => row.text).join('');
+    return (header ?? '') + padRows(header ?? '', rows.map((row) => row.text).join(''));
   }
 
   // The names of the stored files under `folder`, newest first (a kept page's name begins
