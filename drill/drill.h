@@ -10,6 +10,10 @@ void drill_startup();
 void capture_digit_images();
 void build_ruled_band();
 void draw_micrometer();
+// Tells the runtime where the micrometer just drawn has its thimble (with its ruled band
+// and its far bevel's two-unit edge), so that a drag on it turns it as the setting keys
+// do: only the setting's own screen calls it. Draws nothing; no statement of the program.
+void name_thimble_for_turning();
 void title_screen();
 void enter_student_name();
 void choose_reading_count();

@@ -6,8 +6,10 @@
 #include "drill/drill.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
+#include "runtime/display/gestures.h"
 #include "runtime/graphics/blocks.h"
 #include "runtime/graphics/lines.h"
+#include "runtime/screen/page_coords.h"
 #include "runtime/screen/screen_statements.h"
 
 #include <cmath>
@@ -51,6 +53,7 @@ int16_t label_digit_at(float item) {
 }
 
 int32_t label_length() { return drill.label_text->length; }
+
 
 // mark_angle and outer_y of the thimble mark `choice` divisions from the setting.
 void compute_mark(uint32_t line_number) {
@@ -224,4 +227,12 @@ void draw_micrometer() {
     box(column_x, drill.thimble_radius - 1, column_x + 4 * float(drill.digit_w),
         1 - drill.thimble_radius, 0);                                           end_stmt(664);
     draw_thimble_marks(drill.digit_w + 2, 670);
+}
+
+void name_thimble_for_turning() {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    page_pixel_of_point(drill.thimble_x, -drill.thimble_radius - 5, left, top);
+    page_pixel_of_point(drill.body_x + drill.thimble_length + drill.bevel_length + 1,
+                        drill.thimble_radius + 5, right, bottom);
+    show_thimble_area(left, top, right, bottom);
 }

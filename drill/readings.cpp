@@ -5,6 +5,7 @@
 #include "drill/drill_state.h"
 #include "drill/statements.h"
 #include "runtime/core/random_time.h"
+#include "runtime/display/gestures.h"
 
 #include <cmath>
 
@@ -96,6 +97,7 @@ void draw_reading_screen() {
     locate_cursor(round_to_int(drill.prompt_row + 3), 18, 0, 0, 0, 3);         end_stmt(722);
     print("MISURA DA IMPOSTARE:", drill.target_text);                           end_stmt(723);
     draw_micrometer();                                                          end_stmt(724);
+    name_thimble_for_turning();
     // Guided: the first readings show the setting's parts, the very first also their sum.
     if (cond(727, drill.help == help_level::guided && drill.reading_number <= 6)) {
         pick_out_parts(hundredths_of_setting());
@@ -229,6 +231,7 @@ void run_readings() {
         print();                                                                end_stmt(791);
         print("PREMI UN TASTO PER CONTINUARE...", stay);                        end_stmt(792);
         wait_key(drill.key);                                                    end_stmt(793);
+        hide_thimble_area(); // the micrometer goes with the verdict's screen
         if (cond(798, !right && drill.help != help_level::none)) {
             show_explanation(hundredths_of(drill.target_value), hundredths_of(drill.answer_value),
                              drill.reading_item);

@@ -4,6 +4,7 @@
 #include "drill/drill_options.h"
 #include "drill/drill_state.h"
 #include "drill/statements.h"
+#include "runtime/display/gestures.h"
 #include "runtime/process/host_hints.h"
 #include "runtime/process/startup.h"
 #include "runtime/screen/page_copy.h"
@@ -140,6 +141,9 @@ void confirm_exit() {
     // page, its text cursor and its colours.
     page_state_copy interrupted_screen;
     copy_write_page(interrupted_screen);                                        end_stmt(1008);
+    // A micrometer under the question cannot be turned; "N" gives it back with its screen.
+    const thimble_area interrupted_thimble = named_thimble_area();
+    hide_thimble_area();
     clear_screen(0, 0, 0);                                                      end_stmt(1000);
     print();                                                                    end_stmt(1001);
     print();                                                                    end_stmt(1002);
@@ -154,6 +158,7 @@ void confirm_exit() {
         if (cond(1007, key_is(drill.reply, "N"))) break;
     }
     put_back_write_page(interrupted_screen);                                    end_stmt(1009);
+    name_thimble_area(interrupted_thimble);
 
     statement_mark = interrupted_mark;
 }

@@ -98,6 +98,33 @@ struct platform_keyboard_state {
 // Any thread. Without a keyboard every state reads as off.
 platform_keyboard_state platform_read_keyboard();
 
+// ---- The pointer ----
+
+// The primary button (the left mouse button, a finger, a pen's tip) going down, moving
+// and coming up, one notch or part of a notch of the vertical wheel, and a drag that the
+// system took away (capture lost, touch cancelled), which ends it without a release.
+enum class platform_pointer_action : int32_t {
+    press,
+    move,
+    release,
+    wheel,
+    cancel,
+};
+
+struct platform_pointer_event {
+    platform_pointer_action action = platform_pointer_action::move;
+    // Where the pointer is on the window's client area, in its pixels measured from its
+    // top-left corner, so that the top-left pixel's centre is (0.5, 0.5): a system that
+    // gives whole pixels gives the pixel's centre. Outside the area while a drag that began
+    // inside goes on.
+    float x = 0;
+    float y = 0;
+    // Wheel only: 120 per notch turned away from the user (up), negative towards the
+    // user; high-resolution wheels and touchpads report parts of a notch.
+    int32_t wheel_delta = 0;
+    platform_modifiers modifiers; // as for a key: what the system holds at the event
+};
+
 // ---- What the program is doing, for hosts that adapt to it ----
 
 // Any thread. The program holds work that leaving now would lose (an exercise under way):
@@ -115,6 +142,10 @@ struct platform_window_handlers {
     void (*resized)(int32_t width, int32_t height) = nullptr; // new client size
     void (*exposed)() = nullptr;                              // part of the picture was lost
     void (*key)(const platform_key_event& event) = nullptr;
+    // The primary button's presses, releases and cancels, moves at least while it is held,
+    // and the vertical wheel, over the client area (and moves and the release outside it
+    // after a press inside).
+    void (*pointer)(const platform_pointer_event& event) = nullptr;
     void (*focus_changed)(bool focused) = nullptr;
     void (*close_requested)() = nullptr; // close button, logout, termination
     // The user may be leaving (a browser page hidden, reloaded or closed): whatever waits

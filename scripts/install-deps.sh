@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(cmake g++ pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev
-  libgl-dev libx11-dev libcups2-dev libpng-dev)
+  libgl-dev libx11-dev libxi-dev libcups2-dev libpng-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
   imagemagick cups cups-client cups-bsd printer-driver-cups-pdf ghostscript clang
   libclang-rt-14-dev xauth libxtst-dev dpkg-dev openbox wmctrl x11-xkb-utils poppler-utils)

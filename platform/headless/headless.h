@@ -1,6 +1,7 @@
 // The headless platform: a window that is a frame in memory, keys from a script or from
-// the tests, message boxes answered from a plain setting, printed pages kept in memory,
-// a documents folder the tests choose (files themselves are the POSIX ones).
+// the tests, pointer events from the tests, message boxes answered from a plain setting,
+// printed pages kept in memory, a documents folder the tests choose (files themselves are
+// the POSIX ones).
 // Tests read and set this record; the headless program (built with the headless backend)
 // takes its keys from MICROMETRO_HEADLESS_KEYS and writes what it shows and prints to
 // MICROMETRO_HEADLESS_OUTPUT.
@@ -66,6 +67,8 @@ void reset_headless_platform();
 
 // Sends a key event to the window's handler on the calling thread, as the window would.
 void headless_send_key(const platform_key_event& event);
+// Sends a pointer event to the window's handler on the calling thread, as the window would.
+void headless_send_pointer(const platform_pointer_event& event);
 
 // Copies out of the record, taken under its lock.
 std::vector<headless_message_box> headless_boxes();

@@ -146,6 +146,10 @@ void headless_send_key(const platform_key_event& event) {
     if (headless.handlers.key != nullptr) headless.handlers.key(event);
 }
 
+void headless_send_pointer(const platform_pointer_event& event) {
+    if (headless.handlers.pointer != nullptr) headless.handlers.pointer(event);
+}
+
 std::string platform_documents_folder() {
     std::lock_guard<std::mutex> guard(headless.lock);
     return headless.documents_folder;

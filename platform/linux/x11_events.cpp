@@ -1,7 +1,8 @@
 // The Linux window: freeglut's window with Xlib hooks on its connection. freeglut would
 // destroy its window on a WM_DELETE_WINDOW message and gives keys only as Latin-1 bytes
-// and special-key numbers, without Pause, Break or focus; so these events are taken where
-// Xlib turns wire events into XEvents, before freeglut sees them. The hooks run with the
+// and special-key numbers, without Pause, Break or focus, and the pointer without the
+// modifiers of its wheel; so these events are taken where Xlib turns wire events into
+// XEvents, before freeglut sees them. The hooks run with the
 // connection locked: they make no Xlib calls and only queue what the event loop below
 // then hands to the runtime.
 #include "platform/glut/glut_window.h"
@@ -22,6 +23,7 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 // XESetWireToEvent and the wire event type; last, as it defines min and max macros.
 #include <X11/Xlibint.h>
@@ -34,10 +36,12 @@ using wire_converter = Bool (*)(Display*, XEvent*, xEvent*);
 
 // What the hooks saw, in arrival order.
 struct queued_event {
-    enum kind_type : uint8_t { key, focus_in, focus_out, close, expose } kind = key;
+    enum kind_type : uint8_t { key, focus_in, focus_out, close, expose, pointer } kind = key;
     bool down = false;
-    unsigned keycode = 0;
+    unsigned keycode = 0; // a key's keycode, a pointer event's button (0 for a move)
     unsigned state = 0;
+    int x = 0; // a pointer event's place in the window
+    int y = 0;
 };
 
 struct x11_window_record {
@@ -48,6 +52,9 @@ struct x11_window_record {
     wire_converter previous_expose = nullptr;
     wire_converter previous_focus_in = nullptr;
     wire_converter previous_focus_out = nullptr;
+    wire_converter previous_button_press = nullptr;
+    wire_converter previous_button_release = nullptr;
+    wire_converter previous_motion = nullptr;
     Atom wm_protocols = None;
     Atom wm_delete_window = None;
     int frame_ready_signal = -1; // eventfd written when a new frame is ready
@@ -178,6 +185,69 @@ Bool focus_out_hook(Display* display, XEvent* event, xEvent* wire) {
     return focus_hook(x11.previous_focus_out, display, event, wire);
 }
 
+// The primary button, the wheel (buttons 4 and 5) and moves with the primary button held;
+// the other buttons and the horizontal wheel (6 and 7) mean nothing here.
+Bool pointer_hook(wire_converter previous, Display* display, XEvent* event, xEvent* wire) {
+    const Bool keep = previous(display, event, wire);
+    if (!keep) return keep;
+    if (event->type == MotionNotify) {
+        if ((event->xmotion.state & Button1Mask) != 0)
+            queue_event({queued_event::pointer, false, 0, event->xmotion.state, event->xmotion.x,
+                         event->xmotion.y});
+        return False;
+    }
+    if (event->type != ButtonPress && event->type != ButtonRelease) return keep;
+    const unsigned button = event->xbutton.button;
+    const bool wheel = button == Button4 || button == Button5;
+    if (button == Button1 || (wheel && event->type == ButtonPress))
+        queue_event({queued_event::pointer, event->type == ButtonPress, button,
+                     event->xbutton.state, event->xbutton.x, event->xbutton.y});
+    return False; // the window library has no use for the pointer
+}
+
+Bool button_press_hook(Display* display, XEvent* event, xEvent* wire) {
+    return pointer_hook(x11.previous_button_press, display, event, wire);
+}
+
+Bool button_release_hook(Display* display, XEvent* event, xEvent* wire) {
+    return pointer_hook(x11.previous_button_release, display, event, wire);
+}
+
+Bool motion_hook(Display* display, XEvent* event, xEvent* wire) {
+    return pointer_hook(x11.previous_motion, display, event, wire);
+}
+
+platform_pointer_event neutral_pointer_event(const queued_event& event) {
+    platform_pointer_event pointer;
+    if (event.keycode == 0)
+        pointer.action = platform_pointer_action::move;
+    else if (event.keycode == Button1)
+        pointer.action =
+            event.down ? platform_pointer_action::press : platform_pointer_action::release;
+    else
+        pointer.action = platform_pointer_action::wheel;
+    if (event.keycode == Button4) pointer.wheel_delta = 120;
+    if (event.keycode == Button5) pointer.wheel_delta = -120;
+    // X gives the pixel; its centre is half a pixel further.
+    pointer.x = float(event.x) + 0.5f;
+    pointer.y = float(event.y) + 0.5f;
+    pointer.modifiers.shift = (event.state & ShiftMask) != 0;
+    pointer.modifiers.ctrl = (event.state & ControlMask) != 0;
+    pointer.modifiers.alt = (event.state & Mod1Mask) != 0;
+    return pointer;
+}
+
+// freeglut selects XInput 2 pointer events on its window (for multi-touch callbacks that
+// this program does not use), and the server then sends no core button or motion events
+// there. Selecting none gives the core events, which the hooks above take, back.
+void take_back_core_pointer_events(Display* display, Window window) {
+    int opcode = 0, first_event = 0, first_error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error)) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask none{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(display, window, &none, 1);
+}
+
 void install_hooks(Display* display) {
     x11.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     x11.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -187,6 +257,9 @@ void install_hooks(Display* display) {
     x11.previous_expose = XESetWireToEvent(display, Expose, expose_hook);
     x11.previous_focus_in = XESetWireToEvent(display, FocusIn, focus_in_hook);
     x11.previous_focus_out = XESetWireToEvent(display, FocusOut, focus_out_hook);
+    x11.previous_button_press = XESetWireToEvent(display, ButtonPress, button_press_hook);
+    x11.previous_button_release = XESetWireToEvent(display, ButtonRelease, button_release_hook);
+    x11.previous_motion = XESetWireToEvent(display, MotionNotify, motion_hook);
 
     // A held key repeats as presses alone, without a release between them.
     Bool supported = False;
@@ -196,6 +269,7 @@ void install_hooks(Display* display) {
     XWindowAttributes attributes{};
     if (window != None && XGetWindowAttributes(display, window, &attributes) != 0)
         XSelectInput(display, window, attributes.your_event_mask | FocusChangeMask);
+    if (window != None) take_back_core_pointer_events(display, window);
 }
 
 void hand_over_events() {
@@ -227,6 +301,9 @@ void hand_over_events() {
         case queued_event::expose:
             if (handlers.exposed != nullptr) handlers.exposed();
             glut_request_draw();
+            break;
+        case queued_event::pointer:
+            if (handlers.pointer != nullptr) handlers.pointer(neutral_pointer_event(event));
             break;
         }
     }

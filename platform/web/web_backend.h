@@ -20,8 +20,9 @@ void web_wake_window_thread();
 
 // One event from the page for the window thread.
 struct web_input_event {
-    enum kind_type : uint8_t { key, focus_gained, focus_lost, leaving } kind = key;
+    enum kind_type : uint8_t { key, focus_gained, focus_lost, leaving, pointer } kind = key;
     platform_key_event key_event;
+    platform_pointer_event pointer_event;
 };
 
 // The browser's main thread (the only producer): queues an event for the window thread;

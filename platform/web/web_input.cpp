@@ -1,7 +1,8 @@
-// Keys and focus from the page: the exported functions the page calls on the browser's
-// main thread turn its encoded key events (web/js/keys.js) into neutral key events and
-// queue them for the window thread in a ring without locks, so that the browser's main
-// thread never waits. The keyboard's lock and modifier states follow the same events.
+// Keys, the pointer and focus from the page: the exported functions the page calls on the
+// browser's main thread turn its encoded key and pointer events (web/js/keys.js,
+// web/js/pointer.js) into neutral events and queue them for the window thread in a ring
+// without locks, so that the browser's main thread never waits. The keyboard's lock and
+// modifier states follow the same events.
 #include "platform/web/web_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -168,6 +169,27 @@ EMSCRIPTEN_KEEPALIVE void web_key_event(int32_t down, int32_t key_number, int32_
     }
     // Pause with Ctrl is Break, as a PC keyboard sends it.
     if (key.key == platform_key::pause && key.modifiers.ctrl) key.key = platform_key::break_key;
+    web_queue_input(event);
+}
+
+// The pointer on the page's screen: the action (0 press, 1 move, 2 release, 3 wheel,
+// 4 cancel, as platform_pointer_action); where, in the canvas's own pixels (the window's
+// client area); the wheel's turn in 120ths of a notch, positive away from the user; and
+// the flag bits of the modifiers held.
+EMSCRIPTEN_KEEPALIVE void web_pointer_event(int32_t action, double x, double y, int32_t wheel_delta,
+                                            int32_t flags) {
+    if (web_program_ended.load()) return;
+    if (action < 0 || action > int32_t(platform_pointer_action::cancel)) return;
+    web_input_event event;
+    event.kind = web_input_event::pointer;
+    platform_pointer_event& pointer = event.pointer_event;
+    pointer.action = platform_pointer_action(action);
+    pointer.x = float(x);
+    pointer.y = float(y);
+    pointer.wheel_delta = wheel_delta;
+    pointer.modifiers.shift = (flags & FLAG_SHIFT) != 0;
+    pointer.modifiers.ctrl = (flags & FLAG_CTRL) != 0;
+    pointer.modifiers.alt = (flags & FLAG_ALT) != 0;
     web_queue_input(event);
 }
 

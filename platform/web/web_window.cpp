@@ -83,6 +83,9 @@ void hand_over_input() {
         case web_input_event::key:
             if (window.handlers.key != nullptr) window.handlers.key(event.key_event);
             break;
+        case web_input_event::pointer:
+            if (window.handlers.pointer != nullptr) window.handlers.pointer(event.pointer_event);
+            break;
         case web_input_event::focus_gained:
         case web_input_event::focus_lost:
             if (window.handlers.focus_changed != nullptr)

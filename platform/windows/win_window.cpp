@@ -1,7 +1,8 @@
 // The Windows window: freeglut's window with its window procedure replaced by ours in
 // front of it. freeglut would destroy the window on WM_CLOSE, hand Alt+F4 to the system
 // (which closes the window), and gives keys only as bytes and special-key numbers without
-// Pause, Break or focus; so the key, focus, paint and close messages are taken here first.
+// Pause, Break or focus; so the key, focus, paint and close messages, and the pointer's
+// primary button and wheel, are taken here first.
 // The event loop is ours as well: it dispatches the queue itself, without translating key
 // messages into characters (the key handler looks the character up once, so dead keys are
 // not consumed twice), then lets freeglut run its timers and redraws, and sleeps until a
@@ -47,9 +48,63 @@ void take_key(HWND window, UINT message, WPARAM virtual_key, LPARAM flags) {
     if (for_runtime && handlers.key != nullptr) handlers.key(event);
 }
 
+// The primary button, moves while it is held and the vertical wheel, for the runtime; the
+// window keeps the pointer while the button is held, so that the release comes back here
+// wherever it happens. Client coordinates are signed (left of or above the window while
+// the button is held); the wheel's come in screen coordinates.
+void take_pointer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const platform_window_handlers& handlers = glut_handlers();
+    POINT place{short(LOWORD(lparam)), short(HIWORD(lparam))};
+    platform_pointer_event event;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        event.action = platform_pointer_action::press;
+        break;
+    case WM_LBUTTONUP:
+        event.action = platform_pointer_action::release;
+        break;
+    case WM_MOUSEMOVE:
+        if ((wparam & MK_LBUTTON) == 0) return;
+        event.action = platform_pointer_action::move;
+        break;
+    case WM_MOUSEWHEEL:
+        ScreenToClient(window, &place);
+        event.action = platform_pointer_action::wheel;
+        event.wheel_delta = GET_WHEEL_DELTA_WPARAM(wparam);
+        break;
+    default:
+        return;
+    }
+    event.x = float(place.x) + 0.5f; // the pixel's centre
+    event.y = float(place.y) + 0.5f;
+    const WORD buttons = GET_KEYSTATE_WPARAM(wparam);
+    event.modifiers.shift = (buttons & MK_SHIFT) != 0;
+    event.modifiers.ctrl = (buttons & MK_CONTROL) != 0;
+    event.modifiers.alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (handlers.pointer != nullptr) handlers.pointer(event);
+    // Released after the release is told: the capture's loss would end the drag first.
+    if (message == WM_LBUTTONUP && GetCapture() == window) ReleaseCapture();
+}
+
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     const platform_window_handlers& handlers = glut_handlers();
     switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+        take_pointer(window, message, wparam, lparam);
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer in the middle of a drag (a message box, the
+        // system): the drag ends where it was.
+        if (HWND(lparam) != window && handlers.pointer != nullptr) {
+            platform_pointer_event event;
+            event.action = platform_pointer_action::cancel;
+            handlers.pointer(event);
+        }
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:

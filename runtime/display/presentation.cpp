@@ -202,6 +202,16 @@ platform_frame_placement map_frame_to_window(int32_t fw, int32_t fh, int32_t ww,
     return map;
 }
 
+bool window_point_to_picture(float window_x, float window_y, float& picture_x, float& picture_y) {
+    const presentation_record& p = presentation;
+    if (!p.picture_shown || p.render_width <= 0 || p.render_height <= 0) return false;
+    const platform_frame_placement map = current_placement();
+    if (map.scale_x <= 0 || map.scale_y <= 0) return false;
+    picture_x = (window_x - float(map.x1)) / map.scale_x;
+    picture_y = (window_y - float(map.y1)) / map.scale_y;
+    return true;
+}
+
 void draw_window() {
     presentation_record& p = presentation;
     if (p.drawing) return;

@@ -63,6 +63,11 @@ int32_t whole_window_scale(float screen_scale, int32_t frame_width, int32_t fram
 // The screen's scaling as the platform tells it (window thread, once the window is open).
 void set_screen_scaling(const platform_screen_scaling& screen);
 
+// Where a point of the window's client area (window pixels, fractions allowed) falls on
+// the picture shown, in the picture's own pixels (which may lie outside it); false while
+// no picture is shown. Window thread.
+bool window_point_to_picture(float window_x, float window_y, float& picture_x, float& picture_y);
+
 // Alt+Enter: the next presentation (window thread).
 void cycle_presentation();
 

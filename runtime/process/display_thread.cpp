@@ -1,7 +1,7 @@
 // The display thread: a pass about every 16 ms; a frame of a changed page on every pass
 // (the blink count on every other one), the lock keys on the passes between; the BIOS
-// tick count, the printer's idle flush and the stop flags on every pass. The process ends from
-// here, through exit_path.
+// tick count, the printer's idle flush, the stop flags and the next waiting key of the
+// wheel or the thimble on every pass. The process ends from here, through exit_path.
 #include "runtime/process/startup.h"
 
 #include "runtime/core/bios_ticks.h"
@@ -9,6 +9,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/display/gestures.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/printer/printer.h"
 #include "runtime/screen/frame_handshake.h"
@@ -48,6 +49,7 @@ void display_pass_work(bool build_pass) {
     flush_printer_when_idle();
     if (build_pass) frame_work();
     frames.retrace_active = 0;
+    feed_gesture_key();
     if (!build_pass) sync_lock_keys();
 }
 
@@ -83,6 +85,9 @@ void display_thread_entry() {
         else if (frame_handshake.auto_display.load() != 0)
             build_frame();
         frames.retrace_active = 0;
+        // Keys of the wheel and the thimble waiting: one a pass, after the frame that
+        // shows what the last one did.
+        feed_gesture_key();
         // The lock toggles are asked of the system (a round trip to the X server) about
         // eight times a second: often enough for a lock key, cheap for an idle program.
         if (++pass % LOCK_SYNC_PASSES == 0 && frames.external_command_running.load() == 0)

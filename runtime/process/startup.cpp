@@ -11,6 +11,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/core/variables.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/display/gestures.h"
 #include "runtime/display/key_events.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presentation.h"
@@ -49,6 +50,7 @@ platform_window_handlers window_handlers() {
     handlers.resized = window_resized;
     handlers.exposed = window_exposed;
     handlers.key = handle_key_event;
+    handlers.pointer = handle_pointer_event;
     handlers.focus_changed = handle_focus_change;
     handlers.close_requested = window_close_hook;
     handlers.leaving = host_leaving;
@@ -66,6 +68,7 @@ void reset_runtime_records() {
     reset_presentation();
     reset_printer();
     reset_keyboard();
+    reset_gestures();
     reset_data_folder();
     set_printed_page_keeper(nullptr);
 }

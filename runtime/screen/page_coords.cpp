@@ -190,3 +190,12 @@ void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uin
         }
     }
 }
+
+void page_pixel_of_point(float x, float y, int32_t& pixel_x, int32_t& pixel_y) {
+    pixel_x = 0;
+    pixel_y = 0;
+    const image_record* page = write_page;
+    if (page == nullptr || page->is_text) return;
+    pixel_x = map_x(*page, x);
+    pixel_y = map_y(*page, y);
+}

@@ -2,7 +2,9 @@
 #include "drill/drill_state.h"
 #include "platform/platform.h"
 #include "runtime/core/variables.h"
+#include "runtime/display/gestures.h"
 #include "runtime/errors/errors.h"
+#include "runtime/screen/image.h"
 #include "tests/drill/drill_harness.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,68 @@ TEST_F(drill_readings_test, SettingStaysOnTheDrawnScale) {
     }
     EXPECT_EQ(error_state.pending_error.load(), 0u); // both ends of the scale draw without an error
     EXPECT_TRUE(headless.boxes.empty());
+}
+
+// The thimble's rectangle the drill names for drags: it holds the whole drawn thimble and
+// every edge touches it, it moves with the setting, and it goes with the micrometer.
+TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsShown) {
+    choose_ten();
+    const auto named = [] { return named_thimble_area(); };
+    const auto lit = [](int x, int y) {
+        const image_record* page = write_page;
+        return x >= 0 && y >= 0 && x < page->width && y < page->height &&
+               page->pixels[size_t(y) * page->width + size_t(x)] != 0;
+    };
+    for (const int mm : {0, 12, 24}) {
+        SCOPED_TRACE(mm);
+        run_on_program_thread([mm] {
+            drill.setting_mm = float(mm);
+            drill.setting_hundredths = 55;
+        });
+        type_keys("x"); // any other key redraws
+        const thimble_area area = named();
+        ASSERT_TRUE(area.shown);
+        // Below the texts, everything right of the thimble's left edge is the thimble.
+        for (int y = 100; y < write_page->height; ++y)
+            for (int x = area.left; x < write_page->width; ++x)
+                if (lit(x, y)) {
+                    EXPECT_TRUE(y >= area.top && y <= area.bottom && x <= area.right)
+                        << "lit at " << x << "," << y;
+                }
+        const auto column_lit = [&](int x) {
+            for (int y = area.top; y <= area.bottom; ++y)
+                if (lit(x, y)) return true;
+            return false;
+        };
+        const auto row_lit = [&](int y) {
+            for (int x = area.left; x <= area.right; ++x)
+                if (lit(x, y)) return true;
+            return false;
+        };
+        EXPECT_TRUE(column_lit(area.left));
+        EXPECT_TRUE(column_lit(area.right));
+        EXPECT_TRUE(row_lit(area.top));
+        EXPECT_TRUE(row_lit(area.bottom));
+        // Its left edge: 10 drawing units a millimetre and one a tenth, a drawing unit
+        // being 639/640 of a pixel.
+        EXPECT_NEAR(area.left, (10 * mm + 56) * 639.0 / 640.0, 1.0);
+    }
+    // The question and the verdict still show it; the next reading's screen is cleared.
+    type_keys("C");
+    EXPECT_TRUE(named().shown);
+    type_keys("S");
+    EXPECT_TRUE(named().shown);
+    type_keys("x");
+    EXPECT_TRUE(named().shown); // drawn again for reading 2
+    // The exit question covers it; "N" gives the screen back, and the thimble with it.
+    const thimble_area before_question = named();
+    press_special(platform_key::f1);
+    EXPECT_FALSE(named().shown);
+    type_keys("N");
+    const thimble_area after_question = named();
+    EXPECT_TRUE(after_question.shown);
+    EXPECT_EQ(after_question.left, before_question.left);
+    EXPECT_EQ(after_question.bottom, before_question.bottom);
 }
 
 TEST_F(drill_readings_test, FiftyWrongReadingsFillIndexesOneToFifty) {

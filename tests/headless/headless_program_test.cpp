@@ -140,6 +140,21 @@ std::string exercise_script() {
     return keys;
 }
 
+// The errors the statistics pages showed, exercise by exercise.
+std::vector<int> errors_shown(const run_result& run) {
+    std::vector<int> shown;
+    const std::regex counts("NUMERO LETTURE: 10     NUMERO ERRORI: ([0-9]+)");
+    bool on_statistics = false;
+    for (const png_pixels& frame : run.frames) {
+        const std::vector<std::string> rows = screen_rows(frame);
+        std::smatch parts;
+        const bool statistics = rows.size() > 2 && std::regex_match(rows[2], parts, counts);
+        if (statistics && !on_statistics) shown.push_back(std::stoi(parts[1].str()));
+        on_statistics = statistics;
+    }
+    return shown;
+}
+
 TEST(headless_program, plays_an_exercise_from_the_title_to_the_printed_report) {
     const run_result run = run_program(exercise_script(), "exercise");
     EXPECT_EQ(run.status, 0);
@@ -154,13 +169,15 @@ TEST(headless_program, plays_an_exercise_from_the_title_to_the_printed_report) {
                       frame.height == expected_title.height && frame.words == expected_title.words);
     EXPECT_TRUE(title_seen);
 
-    bool name_seen = false, statistics_seen = false;
-    for (const png_pixels& frame : run.frames) {
+    bool name_seen = false;
+    for (const png_pixels& frame : run.frames)
         name_seen = name_seen || shows(frame, "NOME ALUNNO:ROSSI");
-        statistics_seen = statistics_seen || shows(frame, "NUMERO ERRORI: 10");
-    }
     EXPECT_TRUE(name_seen);
-    EXPECT_TRUE(statistics_seen);
+    // Every reading is confirmed at the measurement's whole millimetres, which is right
+    // only for a measurement without hundredths: nearly always ten errors, but not always
+    // (the rows test below checks each verdict); the report says what the page said.
+    const std::vector<int> errors = errors_shown(run);
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(shows(run.frames.back(), "Press any key to continue"));
 
     // The report, sent when the program ended.
@@ -170,28 +187,14 @@ TEST(headless_program, plays_an_exercise_from_the_title_to_the_printed_report) {
     ASSERT_EQ(page.height, PAGE_HEIGHT);
     init_glyph_tables(); // the glyphs the page is read with
     const ink_at ink = sent_page_ink(page.words);
-    EXPECT_EQ(row_text(ink, 3), "NUMERO LETTURE: 10     NUMERO ERRORI: 10");
+    EXPECT_EQ(row_text(ink, 3),
+              "NUMERO LETTURE: 10     NUMERO ERRORI: " + std::to_string(errors[0]));
     EXPECT_EQ(row_text(ink, 4), "                          NOME:ROSSI");
 }
 
 std::string read_all(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// The errors the statistics pages showed, exercise by exercise.
-std::vector<int> errors_shown(const run_result& run) {
-    std::vector<int> shown;
-    const std::regex counts("NUMERO LETTURE: 10     NUMERO ERRORI: ([0-9]+)");
-    bool on_statistics = false;
-    for (const png_pixels& frame : run.frames) {
-        const std::vector<std::string> rows = screen_rows(frame);
-        std::smatch parts;
-        const bool statistics = rows.size() > 2 && std::regex_match(rows[2], parts, counts);
-        if (statistics && !on_statistics) shown.push_back(std::stoi(parts[1].str()));
-        on_statistics = statistics;
-    }
-    return shown;
 }
 
 TEST(headless_program, TwoStudentsLeaveTheirRowsAndTheKeptPageIsThePrintedOne) {

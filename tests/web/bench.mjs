@@ -4,6 +4,7 @@
 //    without them (the service worker's reload included); and the same less the
 //    start-up's deliberate wait for the next wall-clock second;
 //  - key to changed picture on a reading screen ("+" and "-"), median and 95th percentile;
+//  - drag to changed picture on the same screen (six-pixel steps on the thimble), likewise;
 //  - CPU of all of Chromium's processes with the program idle at the title, over 10 s;
 //  - the program's memory in use after a printed report, against its fixed size;
 //  - the machine's load average before and after.
@@ -148,6 +149,53 @@ report(
   `key to changed picture, reading screen (median, 95th percentile of ${keys})`,
   `${delays.length ? percentile(delays, 50).toFixed(1) : '-'} ms, ${percentile(delays, 95).toFixed(1)} ms`,
   'median <= 17 ms',
+);
+
+// Drag to picture on the same reading screen: a press on the drawn thimble, then moves of
+// six picture pixels up and down (each one "+" or "-"), each timed from the pointermove in
+// the page to the first frame drawn after it, as the keys above.
+const readingScreen = await settledScreen(page, (s) => s.includes('MISURA DA IMPOSTARE:'));
+const shown = readingScreen.rows.join('\n').match(/MISURA DA IMPOSTARE: *([0-9]*)/);
+const millimetres = Number(shown[1]);
+// The thimble's middle at the setting of whole millimetres (the keys above left it there).
+const thimble = { x: ((10 * millimetres + 51 + 170) * 639) / 640, y: 240 };
+const dragDelays = [];
+await page.evaluate(({ x, y }) => {
+  const canvas = document.getElementById('screen');
+  const r = canvas.getBoundingClientRect();
+  const at = { clientX: r.left + (x * r.width) / canvas.width, clientY: r.top + (y * r.height) / canvas.height };
+  canvas.dispatchEvent(new PointerEvent('pointerdown', { pointerId: 7, isPrimary: true, button: 0, buttons: 1, bubbles: true, ...at }));
+}, thimble);
+for (let i = 0; i < keys; ++i) {
+  const y = thimble.y - (i % 2 === 0 ? 6 : 0);
+  dragDelays.push(
+    await page.evaluate(async ({ x, y }) => {
+      const canvas = document.getElementById('screen');
+      const changed = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          resolve(performance.now());
+        });
+        observer.observe(canvas, { attributes: true, attributeFilter: ['data-frames'] });
+      });
+      const r = canvas.getBoundingClientRect();
+      const at = { clientX: r.left + (x * r.width) / canvas.width, clientY: r.top + (y * r.height) / canvas.height };
+      const start = performance.now();
+      canvas.dispatchEvent(new PointerEvent('pointermove', { pointerId: 7, isPrimary: true, buttons: 1, bubbles: true, ...at }));
+      return (await changed) - start;
+    }, { x: thimble.x, y }),
+  );
+  await settledScreen(page, (s) => s.includes('MISURA DA IMPOSTARE:'), { quietMs: 60 });
+}
+await page.evaluate(({ x, y }) => {
+  const canvas = document.getElementById('screen');
+  const r = canvas.getBoundingClientRect();
+  const at = { clientX: r.left + (x * r.width) / canvas.width, clientY: r.top + (y * r.height) / canvas.height };
+  canvas.dispatchEvent(new PointerEvent('pointerup', { pointerId: 7, isPrimary: true, button: 0, bubbles: true, ...at }));
+}, thimble);
+report(
+  `drag to changed picture, reading screen (median, 95th percentile of ${keys} steps)`,
+  `${percentile(dragDelays, 50).toFixed(1)} ms, ${percentile(dragDelays, 95).toFixed(1)} ms`,
 );
 
 // Memory: after ten readings, their statistics and a printed report.

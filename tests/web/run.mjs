@@ -5,6 +5,7 @@
 // with results files made by the headless program and the site.
 //   node tests/web/run.mjs
 import './keys.test.mjs';
+import './pointer.test.mjs';
 import './choices.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
@@ -18,5 +19,6 @@ import './error-box.test.mjs';
 import './first-visit.test.mjs';
 import './classroom-page.test.mjs';
 import './phone.test.mjs';
+import './gestures.test.mjs';
 import './registro-model.test.mjs';
 import './registro.test.mjs';

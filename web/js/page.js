@@ -4,6 +4,8 @@
 //   onKey(callback)                         callback(neutral key event) for every key
 //   onFocus(callback)                       callback(true/false) when the screen gains or
 //                                           loses the keyboard
+//   onPointer(callback)                     callback({ action, x, y, wheel, flags }) for
+//                                           the screen's pointer and wheel (pointer.js)
 //   showMessageBox(caption, text, buttons)  -> Promise of 'ok' | 'yes' | 'no'
 //   addPrintedPage(rgba, width, height, title)
 //   setUnsavedWork(on)                      an exercise is under way: ask before leaving
@@ -162,6 +164,7 @@ export function createPage(doc = document, { search = location.search } = {}) {
     showFrame: screen.showFrame,
     onKey: screen.onKey,
     onFocus: screen.onFocus,
+    onPointer: screen.onPointer,
     showMessageBox: box.showMessageBox,
     addPrintedPage: pages.addPrintedPage,
     printedPages: pages,

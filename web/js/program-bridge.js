@@ -13,6 +13,7 @@
 // The page answers through the module's exported functions, which never block:
 //   _web_key_event(down, keyId, codePoint, flags, physicalKey)   a key (see keys.js)
 //   _web_focus_changed(focused)                    the screen gained or lost the keyboard
+//   _web_pointer_event(action, x, y, wheel, flags) the screen's pointer (see pointer.js)
 //   _web_message_box_answer(slot, answer)          1 OK, 2 yes, 3 no
 //   _web_printed_page_delivered(page)              the page's memory may go
 //   _web_frame_exchange_record()                   where the frame exchange lives
@@ -123,6 +124,11 @@ export function createProgramBridge(page) {
     if (ended || !module._web_key_event) return;
     const e = encodeKeyEvent(k);
     module._web_key_event(e.down, e.keyId, e.codePoint, e.flags, e.physical);
+  });
+  page.onPointer((p) => {
+    if (!ended && module._web_pointer_event) {
+      module._web_pointer_event(p.action, p.x, p.y, p.wheel, p.flags);
+    }
   });
   page.onFocus((focused) => {
     if (!ended && module._web_focus_changed) module._web_focus_changed(focused ? 1 : 0);

@@ -1,10 +1,12 @@
 // The program's screen: one canvas as large as the frame, shown at the scale layout.js
 // chooses (or one forced with ?scale=N), with crisp pixels; the keyboard focus lives on
-// it, Alt+Enter or the button switch the full screen. Every key for the program takes one
-// path, `sendKey`: the keyboard's (through the key tracker), the on-screen keys' and the
-// phone keyboard's text field's.
+// it, its pointer and wheel go to the program (pointer.js), and Alt+Enter or the button
+// switch the full screen. Every key for the program takes one path, `sendKey`: the
+// keyboard's (through the key tracker), the on-screen keys' and the phone keyboard's text
+// field's.
 import { createKeyTracker, isFullScreenKey, keyRole } from './keys.js';
 import { chooseLayout } from './layout.js';
+import { attachPointer } from './pointer.js';
 
 // ?scale=N forces N device pixels per frame pixel; anything else means "fit".
 export function parseScale(search) {
@@ -24,6 +26,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
   let frames = 0;
   const keyListeners = [];
   const focusListeners = [];
+  const pointerListeners = [];
   const layoutListeners = [];
   const sendKey = (k) => keyListeners.forEach((listener) => listener(k));
   const tracker = createKeyTracker(sendKey);
@@ -127,6 +130,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     if (document.hidden) releasers.forEach((release) => release());
   });
   canvas.addEventListener('mousedown', () => focus());
+  attachPointer(canvas, (p) => pointerListeners.forEach((listener) => listener(p)));
   // Keys of the drill typed while nothing has the focus (a click on empty space) are the
   // program's: the canvas takes the focus and the key.
   document.addEventListener('keydown', (event) => {
@@ -145,6 +149,7 @@ export function createScreen(canvas, { stage, fullScreenButton, scale = null }) 
     toggleFullScreen,
     onKey: (listener) => keyListeners.push(listener),
     onFocus: (listener) => focusListeners.push(listener),
+    onPointer: (listener) => pointerListeners.push(listener),
     onLayout: (listener) => layoutListeners.push(listener),
     focus,
     sendKey,

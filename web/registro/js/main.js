@@ -282,15 +282,15 @@ byId('export-csv').addEventListener('click', () => {
 // Fills the print view: 'class', 'all' (the class, then a page per student) or a
 // student's key.
 function preparePrint(what) {
-  const range_ = rangeText(range, dateSpan(store.readings));
+  const period = rangeText(range, dateSpan(store.readings));
   const sheets = [];
   if (what === 'class' || what === 'all') {
-    sheets.push(classSheet({ rows: classTable.shownRows(), columns: classTable.columns, range: range_, ...classCharts() }));
+    sheets.push(classSheet({ rows: classTable.shownRows(), columns: classTable.columns, range: period, ...classCharts() }));
   }
   const wanted = what === 'all' ? classTable.shownRows().map((s) => s.key) : what === 'class' ? [] : [what];
   for (const key of wanted) {
     const i = students.findIndex((s) => s.key === key);
-    if (i >= 0) sheets.push(studentSheet({ student: students[i], summary: summaries[i], range: range_ }));
+    if (i >= 0) sheets.push(studentSheet({ student: students[i], summary: summaries[i], range: period }));
   }
   byId('print-view').replaceChildren(...sheets);
   printChosen = true;

@@ -71,7 +71,7 @@ function cachedReader(read) {
   };
 }
 
-function rowReader(header, fileIndex) {
+function rowReader(header) {
   const { at, width } = header;
   const date = cachedReader(readDate);
   const time = cachedReader(readTime);
@@ -112,7 +112,6 @@ function rowReader(header, fileIndex) {
       kinds = said ? said : errorKindsOf(target, setting);
     }
     return {
-      file: fileIndex,
       line,
       date: d,
       time: t,
@@ -160,12 +159,13 @@ function slicedPause() {
   };
 }
 
-// Reads `blob` (a File) as the results file number `fileIndex`, in slices (text-pieces.js:
-// `sliceBytes` and `readBytes`). Calls onProgress(done, total) in bytes after each piece, and
-// `pause()` between pieces so that the page can draw and answer meanwhile. Returns { readings, lines, problems: [{ line, text }],
-// problemCount, encoding, columns: 'estese' | 'base', failure: text | null }.
-export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => {}, pause = slicedPause(), sliceBytes, readBytes } = {}) {
-  const result = { readings: [], lines: 0, problems: [], problemCount: 0, encoding: 'utf-8', columns: 'base', failure: null };
+// Reads `blob` (a File) as a results file, in slices (text-pieces.js: `sliceBytes` and
+// `readBytes`). Calls onProgress(done, total) in bytes after each piece, and `pause()`
+// between pieces so that the page can draw and answer meanwhile. Returns { readings,
+// lines, problems: [{ line, text }] (the first few), problemCount, encoding, failure: the
+// reason no line could be read, or null; failureLine }.
+export async function readResultsFile(blob, { onProgress = () => {}, pause = slicedPause(), sliceBytes, readBytes } = {}) {
+  const result = { readings: [], lines: 0, problems: [], problemCount: 0, encoding: 'utf-8', failure: null, failureLine: 0 };
   const problem = (line, text) => {
     result.problemCount += 1;
     if (result.problems.length < PROBLEMS_KEPT) result.problems.push({ line, text });
@@ -178,6 +178,7 @@ export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => 
     let text = piece.text;
     if (text.includes('\0')) {
       result.failure = 'non è un file dei risultati: non è un file di testo';
+      result.failureLine = line + 1;
       break;
     }
     const unfinished = piece.done === piece.total && !text.endsWith('\n');
@@ -203,8 +204,7 @@ export async function readResultsFile(blob, { fileIndex = 0, onProgress = () => 
         result.failureLine = line;
         break;
       }
-      read = rowReader(header, fileIndex);
-      result.columns = header.at.error !== undefined ? 'estese' : 'base';
+      read = rowReader(header);
       if (headerEnd < 0) {
         onProgress(piece.done, piece.total);
         continue;
