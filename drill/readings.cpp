@@ -206,6 +206,9 @@ void run_readings() {
                 break;
             }
             while (cond(763, !key_is(drill.key, "C"))) show_reading_and_take_key();
+            // The setting is done: hands on the thimble no longer turn it (a drag would
+            // otherwise answer the verdict's "any key"); "N" draws and names it again.
+            hide_thimble_area();
 
             locate_cursor(round_to_int(drill.prompt_row + 4), 20, 0, 0, 0, 3);  end_stmt(764);
             print(" CONFERMI ? [S/N] ", stay);                                  end_stmt(765);

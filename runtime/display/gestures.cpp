@@ -136,7 +136,10 @@ void show_thimble_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void hide_thimble_area() {
-    name_thimble_area(thimble_area{});
+    const guard hold(gestures.lock);
+    gestures.thimble = thimble_area{};
+    // A drag under way ends with the thimble it turned.
+    gestures.dragging = false;
 }
 
 thimble_area named_thimble_area() {

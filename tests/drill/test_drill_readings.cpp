@@ -231,11 +231,16 @@ TEST_F(drill_readings_test, TheThimbleIsNamedWhereItIsDrawnWhileTheMicrometerIsS
         // being 639/640 of a pixel.
         EXPECT_NEAR(area.left, (10 * mm + 56) * 639.0 / 640.0, 1.0);
     }
-    // The question and the verdict still show it; the next reading's screen is cleared.
+    // Once "C" ends the setting, the thimble no longer turns: not at the question, not at
+    // the verdict (a drag there would be the verdict's "any key"); "N" goes back to the
+    // setting and names it again, and so does the next reading.
     type_keys("C");
+    EXPECT_FALSE(named().shown);
+    type_keys("N");
     EXPECT_TRUE(named().shown);
+    type_keys("C");
     type_keys("S");
-    EXPECT_TRUE(named().shown);
+    EXPECT_FALSE(named().shown);
     type_keys("x");
     EXPECT_TRUE(named().shown); // drawn again for reading 2
     // The exit question covers it; "N" gives the screen back, and the thimble with it.
@@ -257,8 +262,8 @@ TEST(drill_thimble_test, MicrometersDrawnToBeReadAreNotTurned) {
     start_exercise_of_ten();
     EXPECT_TRUE(named_thimble_area().shown);
     type_keys("-C"
-              "S"); // wrong: the verdict under the micrometer set
-    EXPECT_TRUE(named_thimble_area().shown);
+              "S"); // wrong: the verdict under the micrometer set, no longer turned
+    EXPECT_FALSE(named_thimble_area().shown);
     type_keys("x"); // the explanation's micrometer
     EXPECT_EQ(screen_row(17).rfind("MICROMETRO:", 0), 0u) << screen_row(17);
     EXPECT_FALSE(named_thimble_area().shown);

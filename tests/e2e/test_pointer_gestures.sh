@@ -17,10 +17,6 @@ reference="$DRILL_BUILD/tests/reading_screen_reference"
     exit 1
 }
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 
 read -r screen_width screen_height <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"
 
@@ -32,7 +28,7 @@ read -r screen_width screen_height <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x"
 check_verdict() {
     local what=$1 setting=$2 expected
     e2e_keys c
-    drill_wait 11 "CONFERMI \? \[S/N\]" || stop "$what: no question"
+    drill_wait 11 "CONFERMI \? \[S/N\]" || e2e_stop "$what: no question"
     e2e_keys s
     if [ "$setting" -eq "$DRILL_TARGET_HUNDREDTHS" ]; then
         expected="RISPOSTA ESATTA"
@@ -43,12 +39,12 @@ check_verdict() {
 }
 
 drill_launch
-drill_to_name || stop "no name entry"
-drill_enter_name rossi || stop "no count choice"
+drill_to_name || e2e_stop "no name entry"
+drill_enter_name rossi || e2e_stop "no count choice"
 drill_choose_count 10
 
 # ---- In the window ----
-drill_read_target 1 0 0 || stop "no reading 1"
+drill_read_target 1 0 0 || e2e_stop "no reading 1"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
 middle=$(pointer_thimble_middle "$start")
 pointer_wheel 4 3
@@ -59,9 +55,9 @@ pointer_drag "$middle" 240 -15
 pointer_drag "$middle" 240 9
 pointer_drags_elsewhere
 setting=$((start + 3 + 20 - 1 + 10 + 2 - 1))
-pointer_settled || stop "the window's picture never settled"
+pointer_settled || e2e_stop "the window's picture never settled"
 "$reference" "$E2E_TMP/expected.png" 1 0 0 "$DRILL_TARGET_HUNDREDTHS" "$setting" ||
-    stop "no reference picture"
+    e2e_stop "no reference picture"
 differing=$(e2e_capture_equals "$DRILL_WINDOW" "$E2E_TMP/expected.png" 5)
 e2e_check "window: the reading screen shows the micrometer at the setting ($differing pixels differ)" \
     test "$differing" = 0
@@ -71,10 +67,10 @@ right=0 wrong=1
 
 # ---- Full screen, stretched (2 x 2.93 window pixels a picture pixel) ----
 e2e_keys alt+Return
-e2e_wait_size "$DRILL_WINDOW" "$screen_width" "$screen_height" 10 || stop "no full screen"
+e2e_wait_size "$DRILL_WINDOW" "$screen_width" "$screen_height" 10 || e2e_stop "no full screen"
 pointer_present 0 0 "$screen_width" "$screen_height"
 e2e_keys space
-drill_read_target 2 "$right" "$wrong" || stop "no reading 2 in full screen"
+drill_read_target 2 "$right" "$wrong" || e2e_stop "no reading 2 in full screen"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
 middle=$(pointer_thimble_middle "$start")
 pointer_wheel 4 2 shift
@@ -83,7 +79,7 @@ pointer_wheel 4 4
 pointer_drag "$middle" 240 -21
 pointer_drags_elsewhere
 setting=$((start + 20 - 10 + 4 + 3))
-pointer_settled || stop "the stretched picture never settled"
+pointer_settled || e2e_stop "the stretched picture never settled"
 check_verdict "full screen, stretched" "$setting"
 [ "$setting" -eq "$DRILL_TARGET_HUNDREDTHS" ] && right=$((right + 1)) || wrong=$((wrong + 1))
 
@@ -92,7 +88,7 @@ e2e_keys alt+Return alt+Return
 height=$((screen_width * 350 / 640))
 pointer_present 0 $(((screen_height - height) / 2)) "$screen_width" "$height"
 e2e_keys space
-drill_read_target 3 "$right" "$wrong" || stop "no reading 3 in the proportional full screen"
+drill_read_target 3 "$right" "$wrong" || e2e_stop "no reading 3 in the proportional full screen"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
 middle=$(pointer_thimble_middle "$start")
 pointer_drag "$middle" 240 -27
@@ -102,7 +98,7 @@ pointer_wheel 4 1 shift
 pointer_drag "$middle" -76 316
 pointer_drags_elsewhere
 setting=$((start + 4 - 1 + 10))
-pointer_settled || stop "the proportional picture never settled"
+pointer_settled || e2e_stop "the proportional picture never settled"
 check_verdict "full screen, proportional" "$setting"
 
 "$DRILL_BUILD/tests/send_wm_delete" "$DRILL_WINDOW"

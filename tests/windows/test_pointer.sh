@@ -13,16 +13,12 @@ source "$here/wine_lib.sh"
 wine_session || exit 1
 wine_drill_init "$1/micrometro.exe" "$2"
 
-stop() {
-    e2e_fail "$1"
-    e2e_finish
-}
 
 drill_launch
-drill_to_name || stop "no name entry"
-drill_enter_name rossi || stop "no count choice"
+drill_to_name || e2e_stop "no name entry"
+drill_enter_name rossi || e2e_stop "no count choice"
 drill_choose_count 10
-drill_read_target 1 0 0 || stop "no reading"
+drill_read_target 1 0 0 || e2e_stop "no reading"
 start=$((DRILL_TARGET_HUNDREDTHS / 100 * 100))
 middle=$(pointer_thimble_middle "$start")
 pointer_wheel 4 3
@@ -33,14 +29,14 @@ pointer_drag "$middle" 240 -15
 pointer_drag "$middle" 240 9
 pointer_drags_elsewhere
 setting=$((start + 3 + 10 - 1 + 10 + 2 - 1))
-pointer_settled || stop "the picture never settled"
+pointer_settled || e2e_stop "the picture never settled"
 "$DRILL_BUILD/tests/reading_screen_reference" "$E2E_TMP/expected.png" 1 0 0 \
-    "$DRILL_TARGET_HUNDREDTHS" "$setting" || stop "no reference picture"
+    "$DRILL_TARGET_HUNDREDTHS" "$setting" || e2e_stop "no reference picture"
 differing=$(e2e_capture_equals "$DRILL_WINDOW" "$E2E_TMP/expected.png" 5)
 e2e_check "the reading screen shows the micrometer at the setting ($differing pixels differ)" \
     test "$differing" = 0
 e2e_keys c
-drill_wait 11 "CONFERMI \? \[S/N\]" || stop "no question"
+drill_wait 11 "CONFERMI \? \[S/N\]" || e2e_stop "no question"
 e2e_keys s
 if [ "$setting" -eq "$DRILL_TARGET_HUNDREDTHS" ]; then
     drill_wait 14 "RISPOSTA ESATTA" && e2e_pass "the verdict: right"
