@@ -112,6 +112,8 @@ void record_exercise_results() {
 
 void name_print_jobs() {
     const std::string name = student_name_utf8();
-    set_printer_job_title("Micrometro \xE2\x80\x93 " + name);
+    // A plain hyphen: print queues make file names and PDF titles of the job's title, and
+    // some turn anything beyond ASCII into escapes or mojibake.
+    set_printer_job_title("Micrometro - " + name);
     set_printer_job_owner(name);
 }

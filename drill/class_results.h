@@ -46,5 +46,5 @@ void start_played_readings();
 void note_played_reading(bool right);
 // the statistics page appears: the exercise's rows go to the file;
 void record_exercise_results();
-// the report is printed: its pages carry "Micrometro – NAME" and are kept under the name.
+// the report is printed: its pages carry "Micrometro - NAME" and are kept under the name.
 void name_print_jobs();

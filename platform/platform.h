@@ -158,6 +158,9 @@ struct platform_window_setup {
     int32_t height = 400;
     std::string title = "Untitled";
     int32_t frame_period_ms = 16; // how often `draw` is called at the latest
+    // The name a desktop matches the window to the program's menu entry by (the X window
+    // class); empty: none.
+    std::string window_class;
 };
 
 enum class platform_window_status : int32_t {
@@ -178,6 +181,17 @@ void platform_window_frame_ready();
 void platform_window_resize(int32_t width, int32_t height);
 // Window thread: covers the whole screen.
 void platform_window_enter_full_screen();
+
+// What the screen asks of a window: the scaling its user chose (1 at 96 DPI, 2 at 192 DPI,
+// 1.5 at 144 DPI) and the largest client area a window can have on it (0: unknown).
+struct platform_screen_scaling {
+    float scale = 1.0f;
+    int32_t largest_width = 0;
+    int32_t largest_height = 0;
+};
+
+// Window thread, once the window is open.
+platform_screen_scaling platform_window_screen_scaling();
 
 // One frame: 32-bit 0xAARRGGBB words, rows from the top, no gaps.
 struct platform_frame {

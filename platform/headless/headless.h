@@ -52,7 +52,8 @@ struct headless_platform_record {
     int32_t window_height = 0;
     bool full_screen = false;
     int32_t resize_requests = 0;
-    std::vector<uint32_t> frame; // the picture last shown (the frame's own pixels)
+    platform_screen_scaling screen; // what platform_window_screen_scaling answers
+    std::vector<uint32_t> frame;    // the picture last shown (the frame's own pixels)
     int32_t frame_width = 0;
     int32_t frame_height = 0;
     platform_frame_placement placement;

@@ -124,6 +124,7 @@ void reset_headless_platform() {
     headless.window_height = 0;
     headless.full_screen = false;
     headless.resize_requests = 0;
+    headless.screen = platform_screen_scaling{};
     headless.frame.clear();
     headless.frame_width = 0;
     headless.frame_height = 0;
@@ -229,6 +230,10 @@ void platform_window_resize(int32_t width, int32_t height) {
 
 void platform_window_enter_full_screen() {
     headless.full_screen = true;
+}
+
+platform_screen_scaling platform_window_screen_scaling() {
+    return headless.screen;
 }
 
 void platform_window_show(const platform_frame& frame, const platform_frame_placement& placement) {

@@ -1,8 +1,10 @@
 // Printing one page on the default CUPS destination. The page goes out as one job of one
 // page in PWG raster, the native format of driverless printers, at 300 dpi: the page is
-// scaled onto the printable area of the queue's default media, one device row at a time,
+// scaled into the printable area of the queue's default media (its imageable area) with a
+// margin and its proportions kept (platform/page_placement.h), one device row at a time,
 // so no device-sized image is ever held. No destination or no server: nothing is printed,
 // and the reason is given back.
+#include "platform/page_placement.h"
 #include "platform/platform.h"
 
 #include <cups/cups.h>
@@ -26,14 +28,6 @@ int to_device_pixels(int hundredths_of_mm) {
     return int(int64_t(hundredths_of_mm) * DPI / HUNDREDTHS_OF_MM_PER_INCH);
 }
 
-// Where the page lands on the sheet, in device pixels.
-struct sheet_layout {
-    int left = 0;
-    int top = 0;
-    int width = 0;  // printable width
-    int height = 0; // printable height
-};
-
 // The queue's default media by name: asking for "the default media" directly gave
 // Letter on an A4 queue.
 bool default_media(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
@@ -45,17 +39,21 @@ bool default_media(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_siz
     return cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
 }
 
-sheet_layout printable_area(const cups_size_t& size, const cups_page_header2_t& header) {
-    sheet_layout area;
-    int sheet_width = int(header.cupsWidth);
-    int sheet_height = int(header.cupsHeight);
-    area.left = std::clamp(to_device_pixels(size.left), 0, sheet_width - 1);
-    area.top = std::clamp(to_device_pixels(size.top), 0, sheet_height - 1);
-    area.width = std::clamp(to_device_pixels(size.width - size.left - size.right), 1,
-                            sheet_width - area.left);
-    area.height = std::clamp(to_device_pixels(size.length - size.top - size.bottom), 1,
-                             sheet_height - area.top);
-    return area;
+// The sheet of the header's size with the queue's printable area (its margins in
+// hundredths of a millimetre), and where the page lands on it.
+sheet_rectangle page_on_sheet(const cups_size_t& size, const cups_page_header2_t& header,
+                              const platform_page_image& page) {
+    printer_sheet sheet;
+    sheet.width = int32_t(header.cupsWidth);
+    sheet.height = int32_t(header.cupsHeight);
+    sheet.printable_left = std::clamp(to_device_pixels(size.left), 0, sheet.width);
+    sheet.printable_top = std::clamp(to_device_pixels(size.top), 0, sheet.height);
+    sheet.printable_width = std::clamp(to_device_pixels(size.width - size.left - size.right), 0,
+                                       sheet.width - sheet.printable_left);
+    sheet.printable_height = std::clamp(to_device_pixels(size.length - size.top - size.bottom), 0,
+                                        sheet.height - sheet.printable_top);
+    sheet.dots_per_mm_x = sheet.dots_per_mm_y = DPI * 100.0 / HUNDREDTHS_OF_MM_PER_INCH;
+    return place_page_on_sheet(sheet, page.width, page.height);
 }
 
 // The narrowest raster type that holds the page exactly: black and white text (the
@@ -119,10 +117,11 @@ void fill_row(std::vector<unsigned char>& row, const uint32_t* source,
     }
 }
 
-// Writes every device row of the sheet: white outside the printable area, inside it the
-// page pixel that covers the position (nearest neighbour, x and y scaled independently).
-bool write_sheet(cups_raster_t* raster, const cups_page_header2_t& header, const sheet_layout& area,
-                 const platform_page_image& page, page_colours colours) {
+// Writes every device row of the sheet: white outside the page's place, inside it the page
+// pixel that covers the position (nearest neighbour).
+bool write_sheet(cups_raster_t* raster, const cups_page_header2_t& header,
+                 const sheet_rectangle& area, const platform_page_image& page,
+                 page_colours colours) {
     std::vector<unsigned char> row(header.cupsBytesPerLine);
     std::vector<int> source_x(size_t(area.width));
     for (int x = 0; x < area.width; ++x)
@@ -202,7 +201,8 @@ platform_print_result platform_print_page(const platform_page_image& page, const
     if (!cupsRasterInitPWGHeader(&header, media, type.name, DPI, DPI, "one-sided", nullptr))
         return failed("no raster format for printer " + queue);
     // The sheet size is the header's own; the margins come from the queue.
-    sheet_layout area = printable_area(size, header);
+    const sheet_rectangle area = page_on_sheet(size, header, page);
+    if (area.width <= 0) return failed("printer " + queue + " leaves no room for the page");
 
     int job_id = 0;
     if (cupsCreateDestJob(job.http, job.dest, job.info, &job_id, title, 0, nullptr) >

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 // XESetWireToEvent and the wire event type; last, as it defines min and max macros.
@@ -103,6 +105,21 @@ void leave_maximised_state() {
     event.xclient.data.l[3] = 1; // from an application
     XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The class (WM_CLASS) a desktop matches the window to the menu entry by, its
+// StartupWMClass: both halves, the instance and the class, get the same name. The window
+// library maps its window without one, so the class follows at once.
+void set_window_class(const std::string& name) {
+    const Window window = glXGetCurrentDrawable();
+    if (name.empty() || window == None) return;
+    std::string instance = name;
+    std::string class_name = name;
+    XClassHint hint{};
+    hint.res_name = instance.data();
+    hint.res_class = class_name.data();
+    XSetClassHint(x11.display, window, &hint);
+    XFlush(x11.display);
 }
 
 constexpr unsigned EVENT_RING = 256;
@@ -322,6 +339,7 @@ platform_window_status platform_window_open(const platform_window_setup& setup,
     if (status != platform_window_status::opened) return status;
     x11.display = glXGetCurrentDisplay();
     if (x11.display != nullptr) {
+        set_window_class(setup.window_class);
         install_hooks(x11.display);
         x11_watch_window_connection(x11.display, window_connection_lost);
     }

@@ -170,6 +170,11 @@ void platform_window_resize(int32_t width, int32_t height) {
 // screen only for a user's gesture, never on a program's request.
 void platform_window_enter_full_screen() {}
 
+// The page scales the canvas to the browser's window and its pixel ratio itself.
+platform_screen_scaling platform_window_screen_scaling() {
+    return platform_screen_scaling{};
+}
+
 // The page shows each frame 1:1 on its canvas and scales the canvas itself, so only new
 // pixels matter here: the canvas keeps the picture it was given.
 void platform_window_show(const platform_frame& frame, const platform_frame_placement&) {

@@ -1,9 +1,12 @@
 // Printing one page on the default printer through GDI: the page is scaled (nearest
-// neighbour, each axis on its own) onto the printer's printable area and sent one device
-// row at a time, so no device-sized image is ever held. The job runs on a thread of its
-// own with a copy of the page: a printer driver that stalls (a network printer asleep, a
-// driver asking where to save a file) holds that thread, not the caller.
+// neighbour) into the printer's printable area with a margin and its proportions kept
+// (platform/page_placement.h) and sent one device row at a time, so no device-sized image
+// is ever held. The job runs on a thread of its own with a copy of the page: a printer
+// driver that stalls (a network printer asleep, a driver asking where to save a file)
+// holds that thread, not the caller.
+#include "platform/page_placement.h"
 #include "platform/platform.h"
+#include "platform/windows/win_text.h"
 
 #include <windows.h>
 
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr auto PRINT_TIME_LIMIT = std::chrono::seconds(20);
+// How long a job waits for another copy of the program to finish its own (see print_turn).
+constexpr DWORD TURN_WAIT_MS = 15000;
 
 platform_print_result failed(const std::string& reason) {
     platform_print_result result;
@@ -47,9 +52,56 @@ std::string default_printer(std::string& failure) {
     return name;
 }
 
-// Device rows, each from the page row that covers it; a run of rows from the same page row
+// One print job of this program at a time on the desktop, across its copies. Wine's
+// spooler numbers the jobs of each process from 1 and names a job's spool file after its
+// number, so two programs printing at the same moment both open ...\PRINTERS\00001.SPL and
+// the second is refused with error 32 (a sharing violation). Taking turns avoids it;
+// Windows' own spooler numbers jobs for the whole system and loses nothing by it. A copy
+// that ended in the middle of a job leaves the turn to the next (an abandoned mutex).
+class print_turn {
+  public:
+    print_turn() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\MicrometroPrintJob")) {
+        if (mutex_ == nullptr) return;
+        const DWORD waited = WaitForSingleObject(mutex_, TURN_WAIT_MS);
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~print_turn() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_ != nullptr) CloseHandle(mutex_);
+    }
+    print_turn(const print_turn&) = delete;
+    print_turn& operator=(const print_turn&) = delete;
+
+  private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
+// The printer's sheet in device pixels, from what its driver tells: the whole sheet, the
+// printable area on it (where the device's own coordinates start) and its resolution.
+printer_sheet sheet_of(HDC dc) {
+    printer_sheet sheet;
+    sheet.width = GetDeviceCaps(dc, PHYSICALWIDTH);
+    sheet.height = GetDeviceCaps(dc, PHYSICALHEIGHT);
+    sheet.printable_left = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    sheet.printable_top = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    sheet.printable_width = GetDeviceCaps(dc, HORZRES);
+    sheet.printable_height = GetDeviceCaps(dc, VERTRES);
+    sheet.dots_per_mm_x = GetDeviceCaps(dc, LOGPIXELSX) / 25.4;
+    sheet.dots_per_mm_y = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+    // A driver that tells no sheet: the printable area is all there is.
+    if (sheet.width <= 0 || sheet.height <= 0) {
+        sheet.width = sheet.printable_width;
+        sheet.height = sheet.printable_height;
+        sheet.printable_left = sheet.printable_top = 0;
+    }
+    return sheet;
+}
+
+// Device rows of the page's place (device coordinates start at the printable area's
+// corner), each from the page row that covers it; a run of rows from the same page row
 // reuses the row already scaled.
-bool send_rows(HDC dc, const platform_page_image& page, int width, int height) {
+bool send_rows(HDC dc, const platform_page_image& page, int left, int top, int width, int height) {
     std::vector<int> source_x(size_t(width), 0);
     for (int x = 0; x < width; ++x)
         source_x[size_t(x)] = int(int64_t(x) * page.width / width);
@@ -70,7 +122,7 @@ bool send_rows(HDC dc, const platform_page_image& page, int width, int height) {
                 row[size_t(x)] = source[source_x[size_t(x)]];
             scaled_row = sy;
         }
-        if (SetDIBitsToDevice(dc, 0, y, DWORD(width), 1, 0, 0, 0, 1, row.data(), &info,
+        if (SetDIBitsToDevice(dc, left, top + y, DWORD(width), 1, 0, 0, 0, 1, row.data(), &info,
                               DIB_RGB_COLORS) == 0)
             return false;
     }
@@ -81,22 +133,26 @@ platform_print_result print_now(const platform_page_image& page, const std::stri
     std::string failure;
     const std::string printer = default_printer(failure);
     if (printer.empty()) return failed(failure);
+    print_turn turn;
     HDC dc = CreateDCA(nullptr, printer.c_str(), nullptr, nullptr);
     if (dc == nullptr) return failed(with_error("printer " + printer + " could not be opened"));
-    const int width = GetDeviceCaps(dc, HORZRES);
-    const int height = GetDeviceCaps(dc, VERTRES);
+    const printer_sheet sheet = sheet_of(dc);
+    const sheet_rectangle place = place_page_on_sheet(sheet, page.width, page.height);
     platform_print_result result;
-    DOCINFOA document{};
+    // The title is UTF-8 (a student's name may have accents): the wide call keeps it.
+    const std::wstring document_name = wide(title);
+    DOCINFOW document{};
     document.cbSize = sizeof document;
-    document.lpszDocName = title.c_str();
-    if (width <= 0 || height <= 0) {
+    document.lpszDocName = document_name.c_str();
+    if (place.width <= 0 || place.height <= 0) {
         result = failed("printer " + printer + " has no printable area");
-    } else if (StartDocA(dc, &document) <= 0) {
+    } else if (StartDocW(dc, &document) <= 0) {
         result = failed(with_error("printer " + printer + " refused the job"));
     } else if (StartPage(dc) <= 0) {
         result = failed(with_error("printer " + printer + " refused the page"));
         AbortDoc(dc);
-    } else if (!send_rows(dc, page, width, height)) {
+    } else if (!send_rows(dc, page, place.left - sheet.printable_left,
+                          place.top - sheet.printable_top, place.width, place.height)) {
         result = failed(with_error("the page could not be sent to printer " + printer));
         AbortDoc(dc);
     } else if (EndPage(dc) <= 0) {

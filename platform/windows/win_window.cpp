@@ -143,6 +143,30 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return CallWindowProcA(win.library_procedure, window, message, wparam, lparam);
 }
 
+// The window keeps the frame's size (or a whole multiple of it): a maximise button would
+// only offer a large black window. Without it the system offers no maximising at all
+// (neither the title bar's double click nor its menu).
+void remove_maximise_button() {
+    if (win.window == nullptr) return;
+    const LONG_PTR style = GetWindowLongPtrA(win.window, GWL_STYLE);
+    SetWindowLongPtrA(win.window, GWL_STYLE, style & ~LONG_PTR(WS_MAXIMIZEBOX));
+    SetWindowPos(win.window, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The client area of the largest window that fits the work area (the screen less the task
+// bar) with this window's frame around it.
+void largest_client_area(platform_screen_scaling& screen) {
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return;
+    RECT frame{0, 0, 0, 0};
+    if (win.window != nullptr)
+        AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrA(win.window, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongPtrA(win.window, GWL_EXSTYLE)));
+    screen.largest_width = (work.right - work.left) - (frame.right - frame.left);
+    screen.largest_height = (work.bottom - work.top) - (frame.bottom - frame.top);
+}
+
 void dispatch_queued_messages() {
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -178,6 +202,7 @@ platform_window_status platform_window_open(const platform_window_setup& setup,
             win.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure)));
     win.frame_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     win_refresh_keyboard();
+    remove_maximise_button();
     return status;
 }
 
@@ -198,11 +223,27 @@ void platform_window_frame_ready() {
 }
 
 void platform_window_resize(int32_t width, int32_t height) {
+    // A maximised window (a system or another program may still maximise it) is restored
+    // first: it would keep its maximised size.
+    if (win.window != nullptr && IsZoomed(win.window)) ShowWindow(win.window, SW_RESTORE);
     glut_resize(width, height);
 }
 
 void platform_window_enter_full_screen() {
     glut_enter_full_screen();
+}
+
+// The program declares itself DPI-aware (its manifest): the system DPI is the scaling the
+// user chose, 96 being 100 %.
+platform_screen_scaling platform_window_screen_scaling() {
+    platform_screen_scaling screen;
+    if (HDC dc = GetDC(nullptr); dc != nullptr) {
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        if (dpi > 0) screen.scale = float(dpi) / 96.0f;
+        ReleaseDC(nullptr, dc);
+    }
+    largest_client_area(screen);
+    return screen;
 }
 
 void platform_window_show(const platform_frame& frame, const platform_frame_placement& placement) {

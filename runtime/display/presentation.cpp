@@ -7,6 +7,8 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/keyboard.h"
 
+#include <algorithm>
+
 presentation_record presentation;
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 // A window size asked for and not reported back within this time was refused.
 constexpr int32_t RESIZE_ANSWER_MS = 1000;
 constexpr int32_t REFUSALS_BEFORE_GIVING_UP = 2;
+// Far beyond any screen's scaling: a wrong value cannot ask for an absurd window.
+constexpr int32_t MOST_WINDOW_SCALE = 8;
 
 // A windowed window is put back to the frame's size whenever it differs, unless the
 // window system keeps refusing that size.
@@ -38,11 +42,20 @@ void notice_unanswered_resize() {
     p.window_reshaped = 1; // draw again, now fitted into the size the window kept
 }
 
+// The client size of a windowed window: the frame at the screen's whole factor.
+int32_t windowed_width() {
+    return presentation.render_width * presentation.window_scale;
+}
+
+int32_t windowed_height() {
+    return presentation.render_height * presentation.window_scale;
+}
+
 // A scaled window keeps the frame's proportions after the user resized it.
 void keep_window_proportions(bool frame_size_changed, bool user_resized) {
     presentation_record& p = presentation;
     if (frame_size_changed) {
-        reshape_window_to(p.render_width, p.render_height);
+        reshape_window_to(windowed_width(), windowed_height());
         return;
     }
     if (!user_resized || p.reshape_pending != 0 || p.render_width <= 0) return;
@@ -58,13 +71,15 @@ void keep_window_at_frame_size(bool user_resized) {
         p.render_width != p.last_frame_width || p.render_height != p.last_frame_height;
     p.last_frame_width = p.render_width;
     p.last_frame_height = p.render_height;
+    p.window_scale = whole_window_scale(p.screen_scale, p.render_width, p.render_height,
+                                        p.screen_largest_width, p.screen_largest_height);
     if (p.resize_mode != 0) {
         keep_window_proportions(frame_size_changed, user_resized);
         return;
     }
-    const bool differs = p.window_width != p.render_width || p.window_height != p.render_height;
+    const bool differs = p.window_width != windowed_width() || p.window_height != windowed_height();
     if (differs && (p.snap_window_to_frame != 0 || frame_size_changed))
-        reshape_window_to(p.render_width, p.render_height);
+        reshape_window_to(windowed_width(), windowed_height());
 }
 
 void apply_full_screen_request() {
@@ -72,7 +87,7 @@ void apply_full_screen_request() {
     if (p.reshape_pending != 0 || p.full_screen_request == -1) return;
     if (p.full_screen_request == 0) {
         if (p.full_screen_mode != 0) {
-            reshape_window_to(p.render_width, p.render_height); // also leaves full screen
+            reshape_window_to(windowed_width(), windowed_height()); // also leaves full screen
             p.full_screen_mode = 0;
         }
     } else {
@@ -84,13 +99,25 @@ void apply_full_screen_request() {
 
 platform_frame_placement current_placement() {
     const presentation_record& p = presentation;
+    const bool windowed =
+        p.full_screen_mode == 0 && p.full_screen_request == -1 && p.resize_mode == 0;
+    const bool at_windowed_size =
+        p.window_width == windowed_width() && p.window_height == windowed_height();
+    // A window at the frame's whole factor shows every frame pixel as a square of window
+    // pixels.
+    if (windowed && at_windowed_size && p.window_scale > 1) {
+        platform_frame_placement map;
+        map.x2 = p.window_width - 1;
+        map.y2 = p.window_height - 1;
+        map.scale_x = float(p.window_scale);
+        map.scale_y = float(p.window_scale);
+        return map;
+    }
     // A window that kept another size than the frame's (no request of ours on its way)
     // shows the frame fitted and centred, as the proportional full screen does, rather
     // than a small picture in a corner.
     const bool kept_other_size =
-        p.full_screen_mode == 0 && p.full_screen_request == -1 && p.resize_mode == 0 &&
-        p.reshape_pending == 0 && p.refused_resizes > 0 &&
-        (p.window_width != p.render_width || p.window_height != p.render_height);
+        windowed && p.reshape_pending == 0 && p.refused_resizes > 0 && !at_windowed_size;
     return map_frame_to_window(p.render_width, p.render_height, p.window_width, p.window_height,
                                kept_other_size ? 2 : p.full_screen_mode, p.full_screen_smooth,
                                p.resize_mode);
@@ -114,6 +141,23 @@ void redraw_while_paused() {
 
 void reset_presentation() {
     presentation = presentation_record{};
+}
+
+int32_t whole_window_scale(float screen_scale, int32_t fw, int32_t fh, int32_t largest_width,
+                           int32_t largest_height) {
+    if (!(screen_scale >= 1.0f)) return 1; // also no number at all
+    // A little below a whole number still counts as it (191.9 DPI is 2), never more.
+    auto factor = int32_t(std::min(screen_scale, float(MOST_WINDOW_SCALE)) + 0.01f);
+    while (factor > 1 && ((largest_width > 0 && fw * factor > largest_width) ||
+                          (largest_height > 0 && fh * factor > largest_height)))
+        --factor;
+    return factor;
+}
+
+void set_screen_scaling(const platform_screen_scaling& screen) {
+    presentation.screen_scale = screen.scale;
+    presentation.screen_largest_width = screen.largest_width;
+    presentation.screen_largest_height = screen.largest_height;
 }
 
 platform_frame_placement map_frame_to_window(int32_t fw, int32_t fh, int32_t ww, int32_t wh,

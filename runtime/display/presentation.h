@@ -36,6 +36,12 @@ struct presentation_record {
     int32_t refused_resizes = 0;
     bool picture_shown = false; // the window holds a frame it can draw again
     bool drawing = false;
+    // The screen's scaling (told by the platform when the window opened): a windowed frame
+    // is shown at a whole factor of it, `window_scale`, pixels staying sharp squares.
+    float screen_scale = 1.0f;
+    int32_t screen_largest_width = 0; // largest client area on the screen; 0: unknown
+    int32_t screen_largest_height = 0;
+    int32_t window_scale = 1;
 };
 extern presentation_record presentation;
 
@@ -47,6 +53,15 @@ platform_frame_placement map_frame_to_window(int32_t frame_width, int32_t frame_
                                              int32_t window_width, int32_t window_height,
                                              int32_t full_screen, int32_t smooth_in_full_screen,
                                              int32_t resize_mode);
+
+// The whole factor a windowed frame of fw x fh is shown at on a screen whose scaling is
+// `screen_scale`: the largest whole number not above the scaling (2 at 192 DPI, 1 from 96
+// to 191 DPI) whose window still fits the largest client area (0: no limit), at least 1.
+int32_t whole_window_scale(float screen_scale, int32_t frame_width, int32_t frame_height,
+                           int32_t largest_width, int32_t largest_height);
+
+// The screen's scaling as the platform tells it (window thread, once the window is open).
+void set_screen_scaling(const platform_screen_scaling& screen);
 
 // Where a point of the window's client area (window pixels, fractions allowed) falls on
 // the picture shown, in the picture's own pixels (which may lie outside it); false while

@@ -1,6 +1,7 @@
 #include "runtime/process/data_folder.h"
 
 #include "platform/platform.h"
+#include "runtime/core/latin1_text.h"
 #include "runtime/process/startup.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -21,6 +23,11 @@ namespace fs = std::filesystem;
 constexpr size_t MOST_HELD_RECORDS = 5000;
 // Names tried for a new file before giving up: stem, stem-2 ... stem-999.
 constexpr int MOST_NAME_TRIES = 999;
+// The box that says so; the reason follows the first text.
+constexpr const char* FAILURE_BOX_TEXT = "I risultati e le pagine stampate non vengono salvati: ";
+constexpr const char* FAILURE_BOX_HINT =
+    "L'esercitazione continua. Un'altra cartella si sceglie con --data-dir CARTELLA o con "
+    "MICROMETRO_DATA_DIR.";
 
 struct data_folder_record {
     std::mutex lock;
@@ -57,15 +64,38 @@ bool chosen_folder(std::string& folder) {
     return r.chosen;
 }
 
-void say_failure_once(const std::string& text) {
+// Why nothing is kept, in English for standard error and in Italian for the teacher.
+struct failure_text {
+    std::string english;
+    std::string italian;
+};
+
+// A program started from the desktop menu has no standard error anyone reads: the failure
+// is also shown in the runtime's own box, on a thread of its own, so that neither the
+// drill nor the data thread (nor the end of the program) waits for someone to answer it.
+void show_failure_box(const std::string& italian) {
+    const std::string text =
+        utf8_to_latin1(std::string(FAILURE_BOX_TEXT) + italian + ".\n" + FAILURE_BOX_HINT);
+    try {
+        std::thread([text] {
+            platform_message_box("Alert", text.c_str(), MESSAGE_BOX_OK);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread for the box: standard error has said it.
+    }
+}
+
+void say_failure_once(const failure_text& text) {
     data_folder_record& r = record();
     {
         std::lock_guard<std::mutex> guard(r.lock);
         if (!r.chosen || r.failure_said) return;
         r.failure_said = true;
     }
-    std::fprintf(stderr, "micrometro: results and printed pages are not kept: %s\n", text.c_str());
+    std::fprintf(stderr, "micrometro: results and printed pages are not kept: %s\n",
+                 text.english.c_str());
     std::fflush(stderr);
+    show_failure_box(text.italian);
 }
 
 // Makes `subfolder` of the data folder (the folder itself for an empty one); its path in
@@ -74,14 +104,17 @@ bool make_folder(const std::string& subfolder, fs::path& path) {
     std::string folder;
     if (!chosen_folder(folder)) return false;
     if (folder.empty()) {
-        say_failure_once("no documents folder (--data-dir DIR chooses a folder)");
+        say_failure_once({"no documents folder (--data-dir DIR chooses a folder)",
+                          "non c'\xC3\xA8 una cartella dei documenti"});
         return false;
     }
     path = utf8_path(folder);
     if (!subfolder.empty()) path /= utf8_path(subfolder);
     std::string failure;
     if (!platform_make_folder(path_utf8(path), failure)) {
-        say_failure_once("cannot make " + path_utf8(path) + ": " + failure);
+        say_failure_once(
+            {"cannot make " + path_utf8(path) + ": " + failure,
+             "non si pu\xC3\xB2 creare la cartella " + path_utf8(path) + " (" + failure + ")"});
         return false;
     }
     return true;
@@ -102,7 +135,11 @@ void data_thread() {
         try {
             job();
         } catch (const std::exception& failure) {
-            say_failure_once(failure.what());
+            std::string folder;
+            chosen_folder(folder);
+            say_failure_once(
+                {failure.what(),
+                 "la cartella " + folder + " non si pu\xC3\xB2 usare (" + failure.what() + ")"});
         }
         {
             std::lock_guard<std::mutex> guard(r.lock);
@@ -157,12 +194,16 @@ void append_now(const std::string& file_name, const std::string& header,
                 failure = "every name is taken by a file of other columns";
                 continue;
             }
-            say_failure_once("cannot write " + path + ": " + failure);
+            say_failure_once({"cannot write " + path + ": " + failure,
+                              "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure +
+                                  ")"});
             break;
         }
         if (failure == "every name is taken by a file of other columns")
-            say_failure_once("cannot write " + file_name + " in " + path_utf8(folder) + ": " +
-                             failure);
+            say_failure_once({"cannot write " + file_name + " in " + path_utf8(folder) + ": " +
+                                  failure,
+                              "non si pu\xC3\xB2 scrivere " + file_name + " nella cartella " +
+                                  path_utf8(folder) + " (" + failure + ")"});
     }
     if (records.size() > MOST_HELD_RECORDS)
         records.erase(records.begin(), records.end() - MOST_HELD_RECORDS);
@@ -189,12 +230,15 @@ void write_new_now(const std::string& subfolder, const std::string& stem,
             failure = "every name is taken";
             continue;
         case platform_write_status::failed:
-            say_failure_once("cannot write " + path + ": " + failure);
+            say_failure_once({"cannot write " + path + ": " + failure,
+                              "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure + ")"});
             return;
         }
     }
-    say_failure_once("cannot write " + stem + extension + " in " + path_utf8(folder) + ": " +
-                     failure);
+    say_failure_once(
+        {"cannot write " + stem + extension + " in " + path_utf8(folder) + ": " + failure,
+         "non si pu\xC3\xB2 scrivere " + stem + extension + " nella cartella " + path_utf8(folder) +
+             " (" + failure + ")"});
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // environment chooses another, the command line first. Nothing is made until something is
 // written, and all writing happens on a data thread of its own, so that a slow or missing
 // folder never holds the program. When the folder cannot be made or written, the program
-// goes on exactly as before and says why once, in one line on standard error.
+// goes on exactly as before and says why once: a line on standard error and, for the
+// teacher who started it from the menu, the runtime's "Alert" box in Italian ("I risultati
+// e le pagine stampate non vengono salvati: " and the folder and the reason).
 #pragma once
 
 #include <cstdint>

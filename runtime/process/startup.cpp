@@ -112,8 +112,10 @@ int runtime_main(int argc, char** argv) {
     setup.height = 400;
     setup.title = launch.window_title.empty() ? "Untitled" : launch.window_title;
     setup.frame_period_ms = int32_t(1000.0 / presentation.display_rate);
+    setup.window_class = launch.window_class;
     if (platform_window_open(setup, window_handlers()) == platform_window_status::no_display_mode)
         platform_exit_process(1);
+    set_screen_scaling(platform_window_screen_scaling());
     process.window_created = 1;
     // A finished frame wakes the window at once instead of at its next period.
     frames.frame_ready_hook = platform_window_frame_ready;

@@ -19,6 +19,8 @@ struct launch_record {
     void (*program_body)() = nullptr;
     // Title of the window when it is created ("Untitled" unless the program set one).
     std::string window_title;
+    // The window's class, which the desktop entry's StartupWMClass names.
+    std::string window_class = "micrometro";
     // True at start-up. Test programs that build the runtime state in many short processes
     // may clear it to skip the wait of up to a second for a second boundary.
     bool start_up_waits_for_second = true;

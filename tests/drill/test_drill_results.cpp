@@ -214,7 +214,7 @@ TEST_F(drill_results_test, ReportCarriesTheStudentsTitleAndIsKeptAsPrinted) {
     EXPECT_EQ(printer_job_title(), "Document") << "the name alone names no job";
     play_known_exercise();
     type_keys("S");
-    EXPECT_EQ(printer_job_title(), "Micrometro \xE2\x80\x93 NICOL\xC3\xB2");
+    EXPECT_EQ(printer_job_title(), "Micrometro - NICOL\xC3\xB2");
     EXPECT_EQ(printer_job_owner(), "NICOL\xC3\xB2");
     // The page goes out as at the program's end.
     run_on_program_thread([] { flush_printer_at_exit(10000); });
@@ -222,7 +222,7 @@ TEST_F(drill_results_test, ReportCarriesTheStudentsTitleAndIsKeptAsPrinted) {
     ASSERT_TRUE(wait_for_data_writes(10000));
     const std::vector<headless_printed_page> printed = headless_pages();
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].title, "Micrometro \xE2\x80\x93 NICOL\xC3\xB2");
+    EXPECT_EQ(printed[0].title, "Micrometro - NICOL\xC3\xB2");
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(folder / KEPT_PAGES_FOLDER))
         kept.push_back(entry.path());

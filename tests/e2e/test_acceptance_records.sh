@@ -7,7 +7,7 @@
 #    report is kept in stampe/ under its student's name, equal pixel for pixel to the page
 #    the runtime composes for those readings (tests/e2e/tools/report_page_reference).
 # 2. A private CUPS server with a PDF queue: the PDF and the kept copy hold the same page,
-#    and the job carries the title "Micrometro – NAME".
+#    and the job carries the title "Micrometro - NAME".
 # Usage: test_acceptance_records.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -176,7 +176,7 @@ else
     e2e_fail "the PDF and the kept copy differ:"
     sed 's/^/    |/' "$E2E_TMP/page.diff"
 fi
-e2e_check "the job is titled after the student" grep -qF "Micrometro – VERDI" "$CUPS_DIR/log/page_log"
+e2e_check "the job is titled after the student" grep -qF "Micrometro - VERDI" "$CUPS_DIR/log/page_log"
 rows_of "$data/risultati.csv" | tr '\n' '|' >"$E2E_TMP/rows"
 printf '%s|' "${EXPECTED_ROWS[@]}" >"$E2E_TMP/expected-rows"
 e2e_check "risultati.csv of the second run: its ten readings" cmp -s "$E2E_TMP/rows" "$E2E_TMP/expected-rows"

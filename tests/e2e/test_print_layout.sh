@@ -2,7 +2,7 @@
 # Line layout on paper and the exit flush: a line over 80 characters continues on the
 # next row, a comma moves to the next 14-column zone, and a program whose window is closed
 # (or that is ended with the close keys) right after printing still prints its page; coloured text stays coloured. Then the same on a
-# queue with margins: the page fills the printable area, not the sheet.
+# queue with margins: the page lies in the printable area, not on the whole sheet.
 # Usage: test_print_layout.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 BUILD_DIR="$2"
@@ -59,17 +59,18 @@ fi
 cups_stop
 
 # Margins of half an inch (36 pt) left and right and one inch (72 pt) top and bottom:
-# the printable area starts at device pixel (150, 300) and is 2180 pixels wide.
+# the printable area starts at device pixel (150, 300) and is 2180 x 2907 pixels; the 2:3
+# page fills its height, 1938 pixels wide from x = 271.
 sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "36 72 559 770"|' \
     /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$WORK_DIR/margins.ppd"
 cups_start "$WORK_DIR/margins.ppd" || exit 1
 trap print_cleanup EXIT
 check_layout "margins" exit-keys 21000 29700 1270 2540 1270 2540
 read -r _ left right top _ <<<"$(grep '^ink' "$WORK_DIR/text")"
-if [ $((left - 150)) -ge -2 ] && [ $((left - 150)) -le 2 ] && [ $((right - 2329)) -ge -2 ] &&
-    [ $((right - 2329)) -le 2 ] && [ $((top - 300)) -ge -2 ] && [ $((top - 300)) -le 2 ]; then
-    pass "margins: the page fills the printable area (ink $left..$right from row $top)"
+if [ $((left - 271)) -ge -2 ] && [ $((left - 271)) -le 2 ] && [ $((right - 2208)) -ge -2 ] &&
+    [ $((right - 2208)) -le 2 ] && [ $((top - 300)) -ge -2 ] && [ $((top - 300)) -le 2 ]; then
+    pass "margins: the page lies in the printable area (ink $left..$right from row $top)"
 else
-    fail "margins: ink $left..$right from row $top, expected 150..2329 from row 300"
+    fail "margins: ink $left..$right from row $top, expected 271..2208 from row 300"
 fi
 finish

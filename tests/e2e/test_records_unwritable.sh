@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A data folder the drill may not make (in a read-only folder; root runs the drill as
 # nobody, since root may write anywhere): a whole exercise plays and its report is printed
-# as ever, and one line on standard error says why nothing is kept.
+# as ever; one line on standard error and, once, the runtime's "Alert" box in Italian say
+# why nothing is kept, and the drill goes on while the box is open.
 # Usage: test_records_unwritable.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -31,8 +32,30 @@ drill_choose_count 10
 drill_play_exercise 10 3 1 || stop "exercise"
 drill_wait 3 "^NUMERO LETTURE: 10     NUMERO ERRORI: 7\$" 4 "NOME:NERI\$" \
     any "^     STAMPARE I RISULTATI\?   \[S/N\]" && e2e_pass "statistics page as ever"
+
+# The rows of the exercise cannot be written: the box says so, naming the folder and the
+# reason (its texts are Latin-1, the boxes' font's).
+box=$(drill_find_box Alert 20) || stop "no Alert box"
+"$DRILL_BUILD/tests/box_text" "$box" \
+    "I risultati e le pagine stampate non vengono salvati: non si pu"$'\xf2'" creare la cartella $data (Permission denied)." \
+    "L'esercitazione continua. Un'altra cartella si sceglie con --data-dir CARTELLA o con MICROMETRO_DATA_DIR." \
+    >"$E2E_TMP/box.txt" 2>&1
+e2e_check "the Alert box names the folder and the reason" test $? -eq 0
+sed 's/^/    /' "$E2E_TMP/box.txt"
+# The drill does not wait for the box: the report is printed and the title comes back
+# while the box is still open.
+drill_focus
 e2e_keys s
 drill_wait 6 "PROGRAMMA ESERCITAZIONI LETTURE MICROMETRO" && e2e_pass "the title comes back"
+e2e_check "the box is still open" test -n "$(xdotool search --onlyvisible --name '^Alert$' 2>/dev/null)"
+timeout 5 xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
+e2e_keys Return
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^Alert$' 2>/dev/null)" ] && break
+    sleep 0.1
+done
+e2e_check "Enter closed the box" test -z "$(xdotool search --onlyvisible --name '^Alert$' 2>/dev/null)"
+drill_focus
 e2e_keys F1
 drill_wait 4 "Vuoi VERAMENTE uscire" || stop "no exit question"
 e2e_keys s

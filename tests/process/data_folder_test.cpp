@@ -1,5 +1,6 @@
 // The data folder: which folder is chosen, the documents folder of the desktop, and the
-// data thread's writing, with a folder that cannot be made said once on standard error.
+// data thread's writing, with a folder that cannot be made said once on standard error
+// and in the runtime's Italian box.
 #include "platform/headless/headless.h"
 #include "platform/posix/xdg_documents.h"
 #include "runtime/process/data_folder.h"
@@ -8,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -142,9 +147,24 @@ TEST(xdg_documents, ConfigFolderThenHomeFallback) {
     fs::remove_all(home);
 }
 
+// The boxes shown so far, once `count` of them have come (the failure box has a thread of
+// its own) and a moment has passed for any further one; at most 10 s.
+std::vector<headless_message_box> boxes_once_shown(size_t count) {
+    for (int waited = 0; waited < 1000 && headless_boxes().size() < count; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return headless_boxes();
+}
+
+// The Italian box a failure shows, as Latin-1: the words, the reason, the hint.
+const std::string box_start = "I risultati e le pagine stampate non vengono salvati: ";
+const std::string box_end = ".\nL'esercitazione continua. Un'altra cartella si sceglie con "
+                            "--data-dir CARTELLA o con MICROMETRO_DATA_DIR.";
+
 class data_thread_test : public ::testing::Test {
   protected:
     void SetUp() override {
+        reset_headless_platform();
         root = fs::temp_directory_path() /
                ("micrometro-data-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -220,6 +240,13 @@ TEST_F(data_thread_test, FolderThatCannotBeMadeIsSaidOnceAndItsRecordsWaitForThe
               0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const std::vector<headless_message_box> boxes = boxes_once_shown(1);
+    ASSERT_EQ(boxes.size(), 1u) << "one box for six failures";
+    EXPECT_EQ(boxes[0].caption, "Alert");
+    EXPECT_EQ(boxes[0].buttons, MESSAGE_BOX_OK);
+    const std::string reason_start = box_start + "non si pu\xF2 creare la cartella " +
+                                     folder.string() + " (" + std::strerror(ENOTDIR) + ")";
+    EXPECT_EQ(boxes[0].text, reason_start + box_end);
 
     // Once the folder can be made, the records held go first.
     fs::remove(root / "file");
@@ -237,6 +264,26 @@ TEST_F(data_thread_test, NoDocumentsFolderIsSaidOnce) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "micrometro: results and printed pages are not kept: no documents folder "
               "(--data-dir DIR chooses a folder)\n");
+    const std::vector<headless_message_box> boxes = boxes_once_shown(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, box_start + "non c'\xE8 una cartella dei documenti" + box_end);
+}
+
+// A folder named with letters beyond Latin-1 is shown with '?' for them in the box, whose
+// texts are single bytes; standard error keeps the name as it is.
+TEST_F(data_thread_test, FailureBoxShowsTheFolderInTheBoxsLetters) {
+    std::ofstream(root / "file") << "x";
+    const fs::path folder = root / "file" / "Citt\xC3\xA0 \xE2\x80\x93 5\xC2\xAA";
+    set_data_folder(folder.string());
+    ::testing::internal::CaptureStderr();
+    append_data_records("r.csv", "H\r\n", {"1\r\n"});
+    ASSERT_TRUE(wait_for_data_writes(10000));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(folder.string()), std::string::npos);
+    const std::vector<headless_message_box> boxes = boxes_once_shown(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find((root / "file").string() + "/Citt\xE0 ? 5\xAA ("),
+              std::string::npos)
+        << boxes[0].text;
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST(kept_pages, EveryPageSentIsKeptAsThePrinterGotIt) {
         page.words[size_t(n)] = 0xFFFFFFFFu; // each page its own
         page.width = 640;
         page.height = 960;
-        page.title = "Micrometro \xE2\x80\x93 NICOL\xC3\x92";
+        page.title = "Micrometro - NICOL\xC3\x92";
         page.owner = "NICOL\xC3\x92";
         if (n == 2) {
             ASSERT_TRUE(wait_for_printing(10000));

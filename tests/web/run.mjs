@@ -9,6 +9,7 @@ import './pointer.test.mjs';
 import './choices.test.mjs';
 import './pdf.test.mjs';
 import './page-text.test.mjs';
+import './stored-files.test.mjs';
 import './page-parts.test.mjs';
 import './site.test.mjs';
 import './drill.test.mjs';

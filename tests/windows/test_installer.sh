@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The installer under Wine, run silently as a school's unattended install would: it puts
-# the program, the teacher's register (registro.html), LEGGIMI.txt, the licences and an
-# uninstaller in the user's AppData\Local\Programs\Micrometro, a Start-menu entry in the
-# user's menu (and one for each of the teacher's choices: with explanations, guided,
-# reading, mixed; and one for the register, "Registro della classe") and the
+# the program, the teacher's register (registro.html), LEGGIMI.txt (which says where the
+# results are kept and how to choose another folder), the licences and an uninstaller in
+# the user's AppData\Local\Programs\Micrometro, a Start-menu entry in the user's menu (and
+# one for each of the teacher's choices: with explanations, guided, reading, mixed; and one
+# for the register, "Registro della classe") and the
 # uninstall entry under the user's registry (no administrator rights anywhere); the
 # installed program starts; the uninstaller takes it all away again.
 # Usage: test_installer.sh BUILD_WINDOWS [BUILD_LINUX]
@@ -43,6 +44,10 @@ for file in micrometro.exe registro.html LEGGIMI.txt Disinstalla.exe licenze/fre
 done
 e2e_check "the installed program is the one built" cmp -s "$folder/micrometro.exe" \
     "$1/micrometro.exe"
+# The read-me tells where the results are kept and how to choose another folder.
+for text in 'Documenti\Micrometro' 'risultati.csv' 'stampe\' '--data-dir' 'MICROMETRO_DATA_DIR'; do
+    e2e_check "LEGGIMI.txt names $text" grep -qF -- "$text" "$folder/LEGGIMI.txt"
+done
 e2e_check "the installed register is the one packed" cmp -s "$folder/registro.html" \
     "$1/package/Micrometro/registro.html"
 e2e_check "a Start-menu entry for the user" test -f "$link"

@@ -56,6 +56,7 @@ async function start() {
   connectStoredFiles(module.bridge, {
     printedPages: page.printedPages,
     resultsButton: document.getElementById('results-csv'),
+    showMessageBox: page.showMessageBox,
   });
   // Also reachable from the console and the benchmark (its exported functions).
   window.micrometroProgram = module;

@@ -262,18 +262,38 @@ function saveFile(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 
+// What the teacher is told, once per visit, when the storage refuses what the program
+// keeps: the desktop's words, with the browser's storage in place of the folder.
+export function storageFailureText(reason) {
+  return (
+    'I risultati e le pagine stampate non vengono salvati: lo spazio del sito in questo ' +
+    `browser non li accetta (${reason}).\nL'esercitazione continua.`
+  );
+}
+
 // Gives the program's bridge the storage, lists the pages kept on earlier visits in the
 // "Pagine stampate" list (`printedPages`, printed-pages.js), tells the list the path of
 // each page kept on this visit, and offers the results file with `resultsButton`
-// ("Scarica risultati (CSV)") once it has rows.
-export function connectStoredFiles(bridge, { printedPages, resultsButton, factory = indexedDB }) {
+// ("Scarica risultati (CSV)") once it has rows. A failure to store is said on the console
+// each time and, the first time, in the page's own box (`showMessageBox(caption, text,
+// buttons)`, as the program's "Alert").
+export function connectStoredFiles(
+  bridge,
+  { printedPages, resultsButton, showMessageBox = () => {}, factory = indexedDB },
+) {
   const show = () => {
     resultsButton.hidden = false;
   };
+  let failureShown = false;
   const stored = openStoredFiles({
     factory,
     onRecords: show,
-    onFailure: (text) => console.warn(`Archivio del browser: ${text}`),
+    onFailure: (text) => {
+      console.warn(`Archivio del browser: ${text}`);
+      if (failureShown) return;
+      failureShown = true;
+      showMessageBox('Alert', storageFailureText(text), 'ok');
+    },
     onFile: (path) => {
       if (path.startsWith(`${PAGES_FOLDER}/`)) printedPages.keptFileStored(path);
     },

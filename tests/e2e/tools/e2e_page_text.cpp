@@ -1,12 +1,18 @@
 // Reads the text back from a printed sheet rendered at 300 dpi (binary PGM or PPM), for the
-// printing tests. The 640x960 printer page is expected scaled onto the printable area of
-// the media: each page pixel is sampled at the centre of the device pixels it covers and
-// each 8x16 cell compared with the built-in glyphs.
+// printing tests. The 640x960 printer page is expected where a printed page belongs: inside
+// the printable area of the media and at least 5 mm from every edge of the sheet, as large
+// as fits with its proportions kept, centred across and at the top; a sheet of the page's
+// own size (a kept copy, 640x960 pixels) holds it whole. Each page pixel is sampled at the
+// centre of the device pixels it covers and each 8x16 cell compared with the built-in
+// glyphs.
 //
 //   e2e_page_text SHEET.pgm|SHEET.ppm WIDTH LENGTH LEFT TOP RIGHT BOTTOM [--all-glyphs]
+//                 [--page-box LEFT TOP RIGHT BOTTOM]
 //
 // Cells are matched against the printable ASCII glyphs and the full block; with
 // --all-glyphs also against the code-page-437 glyphs 128-255, printed as their bytes.
+// --page-box reads the page from the given device pixels (inclusive) instead, for a page
+// whose place was measured.
 //
 // Media size and margins in hundredths of millimetres, as the printing service takes
 // them. Prints the 60 rows, trailing blanks removed; a full block shows as '#', a cell
@@ -14,6 +20,7 @@
 // N" (distinct grey levels on the sheet) and "coloured N" (pixels that are not grey).
 #include "runtime/screen/font.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,13 +88,21 @@ int device_pixels(int hundredths_of_mm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8 && argc != 9) {
+    if (argc < 8) {
         std::fprintf(stderr,
-                     "usage: %s SHEET.pgm WIDTH LENGTH LEFT TOP RIGHT BOTTOM [--all-glyphs]\n",
+                     "usage: %s SHEET.pgm WIDTH LENGTH LEFT TOP RIGHT BOTTOM [--all-glyphs] "
+                     "[--page-box LEFT TOP RIGHT BOTTOM]\n",
                      argv[0]);
         return 2;
     }
-    const bool all_glyphs = argc == 9 && std::string(argv[8]) == "--all-glyphs";
+    bool all_glyphs = false;
+    int box[4] = {0, 0, -1, -1};
+    for (int i = 8; i < argc; ++i) {
+        if (std::string(argv[i]) == "--all-glyphs") all_glyphs = true;
+        if (std::string(argv[i]) == "--page-box" && i + 4 < argc)
+            for (int k = 0; k < 4; ++k)
+                box[k] = std::atoi(argv[++i]);
+    }
     sheet page;
     if (!read_pgm(argv[1], page)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -99,6 +114,30 @@ int main(int argc, char** argv) {
     int area_left = device_pixels(left), area_top = device_pixels(top);
     int area_width = device_pixels(media_width - left - right);
     int area_height = device_pixels(media_length - top - bottom);
+    if (box[2] >= box[0] && box[3] >= box[1]) {
+        area_left = box[0];
+        area_top = box[1];
+        area_width = box[2] - box[0] + 1;
+        area_height = box[3] - box[1] + 1;
+    } else if (page.width != 640 || page.height != 960) {
+        // Margins of at least 5 mm (500 hundredths) on each side, then the largest 2:3
+        // rectangle, across in the middle and at the top.
+        const int edge = device_pixels(500) + 1;
+        const int free_left = std::max(area_left, edge);
+        const int free_top = std::max(area_top, edge);
+        const int free_right = std::min(area_left + area_width, device_pixels(media_width) - edge);
+        const int free_bottom =
+            std::min(area_top + area_height, device_pixels(media_length) - edge);
+        int width = free_right - free_left, height = free_bottom - free_top;
+        if (width * 3 > height * 2)
+            width = height * 2 / 3;
+        else
+            height = width * 3 / 2;
+        area_left = free_left + (free_right - free_left - width) / 2;
+        area_top = free_top;
+        area_width = width;
+        area_height = height;
+    }
     init_glyph_tables();
 
     auto page_ink = [&](int px, int py) {

@@ -5,6 +5,9 @@
 //
 //   LINES          printer lines "RIGA nn" (after the extra lines below)
 //   --ruler        first line: 80 full blocks, ink across the whole printed width
+//   --frame        a whole page framed in full blocks (rows 1 and 60, columns 1 and 80):
+//                  the ink's box is the page's place on the sheet; the page is full, so it
+//                  goes out at once
 //   --long         a line of 90 digits, which continues on the next row
 //   --comma        "A", a comma, "B": B lands in the next 14-column zone (column 15)
 //   --colour       "ROSSO" in red (colour 4) and "GRIGIO" in grey (colour 8)
@@ -40,6 +43,7 @@ namespace {
 
 int line_count = 0;
 bool ruler = false;
+bool frame = false;
 bool long_line = false;
 bool comma = false;
 bool colour = false;
@@ -93,6 +97,12 @@ void print_body() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The 80th block ends the printer line by itself.
     if (ruler) lprint(std::string(80, char(219)), true);
+    if (frame) {
+        const std::string blocks(80, char(219));
+        const std::string sides = char(219) + std::string(78, ' ') + char(219);
+        for (int row = 1; row <= 60; ++row)
+            lprint(row == 1 || row == 60 ? blocks : sides, true);
+    }
     if (long_line) {
         std::string digits;
         for (int i = 0; i < 90; ++i)
@@ -145,15 +155,17 @@ void print_body() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s LINES [--ruler] [--long] [--comma] [--colour] [--after-window] "
-                     "[--exit-after S]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s LINES [--ruler] [--frame] [--long] [--comma] [--colour] [--after-window] "
+            "[--exit-after S]\n",
+            argv[0]);
         return 2;
     }
     line_count = std::atoi(argv[1]);
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ruler") == 0) ruler = true;
+        if (std::strcmp(argv[i], "--frame") == 0) frame = true;
         if (std::strcmp(argv[i], "--long") == 0) long_line = true;
         if (std::strcmp(argv[i], "--comma") == 0) comma = true;
         if (std::strcmp(argv[i], "--colour") == 0) colour = true;
