@@ -1,8 +1,9 @@
 // The page on a phone (390x844, touch): the screen fills the width, the on-screen keys sit
 // below it and send the very key events the keyboard sends (held, they repeat), the name
 // is typed on the device's keyboard through the page's text field, and a whole exercise
-// of ten readings is played with the buttons alone; its statistics list every reading as
-// the keys typed imply. In landscape the keys stand beside the screen.
+// of ten readings is played with the buttons and the finger on the thimble alone; its
+// statistics list every reading as the keys and drags imply. In landscape the keys stand
+// beside the screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './lib/browser.mjs';
@@ -24,6 +25,29 @@ describe('the page on a phone', { timeout: 900_000 }, () => {
     const frames = await frameCount(page);
     await page.tap(button(key));
     await waitForNewFrame(page, frames);
+  }
+
+  // The middle of the drawn thimble's body (picture pixels) at a setting of mm and
+  // hundredths: its left edge stands 10 drawing units a millimetre and one a tenth right
+  // of 50 (a drawing unit is 639/640 of a pixel).
+  function thimbleMiddle(mm, hundredths) {
+    const left = 10 * mm + Math.floor((10 + hundredths) / 10) + 50;
+    return { x: ((left + 170) * 639) / 640, y: 240 };
+  }
+
+  // A finger on the picture point `from`, moved by dy picture pixels (up is negative).
+  async function fingerDrag(from, dy) {
+    const box = await page.locator('#screen').boundingBox();
+    const scale = box.width / 640;
+    const start = { x: box.x + from.x * scale, y: box.y + from.y * scale };
+    const cdp = await page.context().newCDPSession(page);
+    const point = (y) => [{ x: start.x, y, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(start.y) });
+    for (let i = 1; i <= 6; ++i) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(start.y + (dy * scale * i) / 6) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
   }
 
   // The key events the program has been given since the last call: [down, key id, code
@@ -129,6 +153,13 @@ describe('the page on a phone', { timeout: 900_000 }, () => {
         assert.ok(presses >= 2 && presses <= 8, `${presses} presses of "+" in 700 ms`);
       } else if (reading % 3 === 0) {
         await tap('-'); // one hundredth below the whole millimetres: wrong
+      } else if ([4, 7, 10].includes(reading) && target % 10 > 0) {
+        // The tenths with the buttons, the hundredths with a finger turning the thimble up.
+        const tens = Math.floor((target % 100) / 10);
+        for (let i = 0; i < tens; ++i) await tap('*');
+        const frames = await frameCount(page);
+        await fingerDrag(thimbleMiddle(Math.floor(target / 100), tens * 10), -(6 * (target % 10) + 3));
+        await waitForNewFrame(page, frames);
       } else {
         for (let i = 0; i < Math.floor((target % 100) / 10); ++i) await tap('*');
         for (let i = 0; i < target % 10; ++i) await tap('+');

@@ -74,6 +74,7 @@ Xvfb ":$dpi_display" -screen 0 2560x1600x24 -noreset -nolisten tcp >"$E2E_TMP/xv
 dpi_xvfb=$!
 E2E_PIDS+=("$dpi_xvfb")
 # In a subshell of its own: the session's display and prefix stay the others' outside it.
+failures_before=$E2E_FAILURES
 (
     export DISPLAY=":$dpi_display"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -99,6 +100,6 @@ E2E_PIDS+=("$dpi_xvfb")
     leave "at 192 DPI"
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
-    [ "$E2E_FAILURES" = 0 ]
+    [ "$E2E_FAILURES" = "$failures_before" ]
 ) || E2E_FAILURES=$((E2E_FAILURES + 1))
 e2e_finish
