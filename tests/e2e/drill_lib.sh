@@ -402,3 +402,16 @@ drill_find_box() {
     done
     echo "$id"
 }
+
+# comma HUNDREDTHS: a value as the results file writes it (1234 -> 12,34).
+comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
+
+# error_parts TARGET SETTING: the parts of a wrong setting, as the results file names them.
+error_parts() {
+    local parts=()
+    [ $(($1 / 100)) -ne $(($2 / 100)) ] && parts+=("MM")
+    [ $(($1 % 100 / 50)) -ne $(($2 % 100 / 50)) ] && parts+=("MEZZO MM")
+    [ $(($1 % 50)) -ne $(($2 % 50)) ] && parts+=("CENTESIMI")
+    local IFS=+
+    echo "${parts[*]}"
+}

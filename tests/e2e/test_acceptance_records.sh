@@ -17,16 +17,6 @@ REFERENCE="$DRILL_BUILD/tests/report_page_reference"
 PAGE_TEXT="$DRILL_BUILD/tests/e2e_page_text"
 for tool in "$REFERENCE" "$PAGE_TEXT"; do [ -x "$tool" ] || { echo "missing $tool"; exit 1; }; done
 
-comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
-# error_parts TARGET SETTING: the parts of a wrong setting, as the results file names them.
-error_parts() {
-    local parts=()
-    [ $(($1 / 100)) -ne $(($2 / 100)) ] && parts+=("MM")
-    [ $(($1 % 100 / 50)) -ne $(($2 % 100 / 50)) ] && parts+=("MEZZO MM")
-    [ $(($1 % 50)) -ne $(($2 % 50)) ] && parts+=("CENTESIMI")
-    local IFS=+
-    echo "${parts[*]}"
-}
 question="^     STAMPARE I RISULTATI\?   \[S/N\]"
 
 # play_student NAME EXERCISE PATTERN PRINT: a whole exercise of ten readings, R right and

@@ -18,7 +18,6 @@ stop() {
     setxkbmap -layout us
     e2e_finish
 }
-comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
 # sum_of HUNDREDTHS: the parts' sum line as the explanation writes it.
 sum_of() {
     printf '%d mm \\+ 0,%02d mm \\+ 0,%02d mm = %s mm' $(($1 / 100)) $(($1 % 100 / 50 * 50)) \

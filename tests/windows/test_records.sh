@@ -21,7 +21,6 @@ hundredths() {
     fi
     echo $((10#${whole:-0} * 100 + 10#$fraction))
 }
-comma() { printf '%d,%02d' $(($1 / 100)) $(($1 % 100)); }
 
 folder_windows='C:\dati classe\Città\Micrometro'
 folder="$WINEPREFIX/drive_c/dati classe/Città/Micrometro"
@@ -44,7 +43,7 @@ for n in $(seq 1 10); do
     target=$(hundredths "${item#*$'\xaf'}")
     verdict=ERRATA
     [ "$n" -le 3 ] && verdict=ESATTA
-    echo "VERDI;1;10;$n;$(comma "$target");$(comma "$setting");$verdict" >>"$E2E_TMP/expected"
+    echo "VERDI;1;10;$n;$(comma "$target");$(comma "$setting");$verdict;NESSUNO;$(error_parts "$target" "$setting");IMPOSTARE" >>"$E2E_TMP/expected"
 done
 csv="$folder/risultati.csv"
 [ -f "$csv" ] || e2e_stop "no risultati.csv in $folder"
