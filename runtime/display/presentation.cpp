@@ -146,8 +146,10 @@ void reset_presentation() {
 int32_t whole_window_scale(float screen_scale, int32_t fw, int32_t fh, int32_t largest_width,
                            int32_t largest_height) {
     if (!(screen_scale >= 1.0f)) return 1; // also no number at all
-    // A little below a whole number still counts as it (191.9 DPI is 2), never more.
-    auto factor = int32_t(std::min(screen_scale, float(MOST_WINDOW_SCALE)) + 0.01f);
+    // A scaling a quarter or more past a whole number asks for the next one (120 to 168
+    // DPI: twice, as the frame would otherwise stay small on a screen that enlarges
+    // everything else); the screen's size may then take it back down.
+    auto factor = int32_t(std::min(screen_scale, float(MOST_WINDOW_SCALE)) + 0.751f);
     while (factor > 1 && ((largest_width > 0 && fw * factor > largest_width) ||
                           (largest_height > 0 && fh * factor > largest_height)))
         --factor;

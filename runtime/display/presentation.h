@@ -55,8 +55,9 @@ platform_frame_placement map_frame_to_window(int32_t frame_width, int32_t frame_
                                              int32_t resize_mode);
 
 // The whole factor a windowed frame of fw x fh is shown at on a screen whose scaling is
-// `screen_scale`: the largest whole number not above the scaling (2 at 192 DPI, 1 from 96
-// to 191 DPI) whose window still fits the largest client area (0: no limit), at least 1.
+// `screen_scale`: the scaling rounded up from a quarter past a whole number (1 below 120
+// DPI, 2 from 120 to 215 DPI, 3 from 216), then lowered until the window fits the largest
+// client area (0: no limit), at least 1.
 int32_t whole_window_scale(float screen_scale, int32_t frame_width, int32_t frame_height,
                            int32_t largest_width, int32_t largest_height);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(whole_window_scale, TheScalingRoundedDownThatStillFitsTheScreen) {
+TEST(whole_window_scale, TheScalingRoundedUpFromAQuarterThatStillFitsTheScreen) {
     const struct {
         const char* what;
         float scale;
@@ -22,12 +22,15 @@ TEST(whole_window_scale, TheScalingRoundedDownThatStillFitsTheScreen) {
         int32_t expected;
     } cases[] = {
         {"96 DPI", 1.0f, 1920, 1080, 1},
-        {"120 DPI", 1.25f, 1920, 1080, 1},
-        {"144 DPI", 1.5f, 1920, 1080, 1},
-        {"168 DPI", 1.75f, 1920, 1080, 1},
-        {"190 DPI", 190.0f / 96.0f, 1920, 1080, 1},
-        {"191.9 DPI counts as 192", 191.9f / 96.0f, 1920, 1080, 2},
+        {"119 DPI", 119.0f / 96.0f, 1920, 1080, 1},
+        {"120 DPI", 1.25f, 1920, 1080, 2},
+        {"144 DPI", 1.5f, 1920, 1080, 2},
+        {"168 DPI", 1.75f, 1920, 1080, 2},
+        {"144 DPI on a screen too low for twice", 1.5f, 1366, 690, 1},
+        {"191.9 DPI", 191.9f / 96.0f, 1920, 1080, 2},
         {"192 DPI", 2.0f, 1920, 1080, 2},
+        {"215 DPI", 215.0f / 96.0f, 3840, 2160, 2},
+        {"216 DPI on a large screen", 2.25f, 3840, 2160, 3},
         {"192 DPI, no size known", 2.0f, 0, 0, 2},
         {"288 DPI on a screen too small for three times", 3.0f, 1280, 1024, 2},
         {"288 DPI on a large screen", 3.0f, 3840, 2160, 3},

@@ -2,7 +2,8 @@
 # The window as a Linux desktop sees it: its class (WM_CLASS), which the desktop entry's
 # StartupWMClass names, and on a scaled screen (Xft.dpi 192, or GDK_SCALE=2) the frame
 # shown at twice its size with sharp pixels, the window snapping back to that size; at
-# 144 DPI once, at 288 DPI the largest factor that still fits this 1280x1024 screen.
+# 144 DPI twice as well (a scaling between two whole factors asks for the larger), at 288
+# DPI the largest factor that still fits this 1280x1024 screen.
 # Usage: test_window_scaling.sh PATH_TO_micrometro BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -91,9 +92,9 @@ e2e_check "Xft.dpi 192: and is the name entry" \
     test "$(compare -metric AE "$E2E_TMP/name-once.png" "$title" null: 2>&1)" != 0
 stop_drill
 
-# ---- Scalings that are no whole factor, or too large for the screen ----
+# ---- A scaling between whole factors, and one too large for the screen ----
 echo "Xft.dpi: 144" | xrdb -merge
-start_at "Xft.dpi 144" 640 350 && stop_drill
+start_at "Xft.dpi 144" 1280 700 && stop_drill
 echo "Xft.dpi: 288" | xrdb -merge
 start_at "Xft.dpi 288 on a 1280x1024 screen" 1280 700 && stop_drill
 
