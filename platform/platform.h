@@ -221,16 +221,23 @@ void platform_window_show(const platform_frame& frame, const platform_frame_plac
 
 // ---- Message boxes ----
 
-enum platform_message_box_buttons : int32_t {
-    MESSAGE_BOX_OK = 0,
-    MESSAGE_BOX_YES_NO = 1,
+enum class platform_message_box_buttons : int32_t {
+    ok = 0,
+    yes_no = 1,
 };
 
-enum platform_message_box_answer : int32_t {
-    MESSAGE_BOX_ANSWER_OK = 1,
-    MESSAGE_BOX_ANSWER_YES = 6,
-    MESSAGE_BOX_ANSWER_NO = 7,
+// The numbers are those the program's own message-box function answers with.
+enum class platform_message_box_answer : int32_t {
+    ok = 1,
+    yes = 6,
+    no = 7,
 };
+
+// What a box answers when nobody can: No to a question, else OK.
+inline platform_message_box_answer message_box_safe_answer(platform_message_box_buttons buttons) {
+    return buttons == platform_message_box_buttons::yes_no ? platform_message_box_answer::no
+                                                           : platform_message_box_answer::ok;
+}
 
 // Any thread; blocks the caller until answered. Without a display it must not hang: it
 // writes the box to standard error and takes the safe answer (OK, or No).

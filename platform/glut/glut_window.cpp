@@ -35,7 +35,7 @@ struct glut_window_record {
 glut_window_record window;
 
 void alert(const std::string& text) {
-    platform_message_box("Alert", text.c_str(), MESSAGE_BOX_OK);
+    platform_message_box("Alert", text.c_str(), platform_message_box_buttons::ok);
 }
 
 int32_t next_power_of_two(int32_t n) {

@@ -17,7 +17,7 @@
 struct headless_message_box {
     std::string caption;
     std::string text;
-    platform_message_box_buttons buttons = MESSAGE_BOX_OK;
+    platform_message_box_buttons buttons = platform_message_box_buttons::ok;
 };
 
 struct headless_printed_page {
@@ -30,7 +30,7 @@ struct headless_printed_page {
 struct headless_platform_record {
     std::mutex lock; // guards the lists below: boxes and pages may come from any thread
     std::vector<headless_message_box> boxes; // every box shown, in order
-    platform_message_box_answer yes_no_answer = MESSAGE_BOX_ANSWER_YES;
+    platform_message_box_answer yes_no_answer = platform_message_box_answer::yes;
     // Each box also written to standard error as "[caption|text|buttons]", and each page
     // printed as "[printed|title|width x height]" (a child process of a test shows what it
     // did so); Yes/No boxes are then answered No.

@@ -97,7 +97,7 @@ std::string output_folder() {
 void reset_headless_platform() {
     std::lock_guard<std::mutex> guard(headless.lock);
     headless.boxes.clear();
-    headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
+    headless.yes_no_answer = platform_message_box_answer::yes;
     headless.echo_to_stderr = false;
     headless.keyboard = platform_keyboard_state{};
     headless.printer_available = true;
@@ -245,9 +245,9 @@ platform_message_box_answer platform_message_box(const char* caption, const char
     if (headless.echo_to_stderr) {
         std::fprintf(stderr, "[%s|%s|%d]\n", headless.boxes.back().caption.c_str(),
                      headless.boxes.back().text.c_str(), int(buttons));
-        return buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
+        return message_box_safe_answer(buttons);
     }
-    return buttons == MESSAGE_BOX_YES_NO ? headless.yes_no_answer : MESSAGE_BOX_ANSWER_OK;
+    return buttons == platform_message_box_buttons::yes_no ? headless.yes_no_answer : platform_message_box_answer::ok;
 }
 
 platform_print_result platform_print_page(const platform_page_image& page, const char* job_title) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr int MIN_BOX_WIDTH = 240;
 
 struct button_layout {
     const char* label = "";
-    platform_message_box_answer answer = MESSAGE_BOX_ANSWER_OK;
+    platform_message_box_answer answer = platform_message_box_answer::ok;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -118,44 +119,46 @@ int button_at(const box_window& box, int x, int y) {
     return -1;
 }
 
-// The answer a key gives, or 0 for a key the box ignores.
-int answer_for_key(box_window& box, KeySym symbol, platform_message_box_buttons buttons) {
-    bool yes_no = buttons == MESSAGE_BOX_YES_NO;
-    platform_message_box_answer safe = yes_no ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
+// The answer a key gives, or none for a key the box ignores.
+std::optional<platform_message_box_answer> answer_for_key(box_window& box, KeySym symbol, platform_message_box_buttons buttons) {
+    bool yes_no = buttons == platform_message_box_buttons::yes_no;
     switch (symbol) {
     case XK_Return:
     case XK_KP_Enter:
     case XK_space:
         return box.buttons[box.focused].answer;
     case XK_Escape:
-        return safe;
+        return message_box_safe_answer(buttons);
     case XK_y:
     case XK_Y:
-        return yes_no ? MESSAGE_BOX_ANSWER_YES : 0;
+        if (yes_no) return platform_message_box_answer::yes;
+        return std::nullopt;
     case XK_n:
     case XK_N:
-        return yes_no ? MESSAGE_BOX_ANSWER_NO : 0;
+        if (yes_no) return platform_message_box_answer::no;
+        return std::nullopt;
     case XK_o:
     case XK_O:
-        return yes_no ? 0 : MESSAGE_BOX_ANSWER_OK;
+        if (!yes_no) return platform_message_box_answer::ok;
+        return std::nullopt;
     case XK_Tab:
     case XK_Left:
     case XK_Right:
     case XK_ISO_Left_Tab:
         box.focused = (box.focused + 1) % static_cast<int>(box.buttons.size());
         draw_box(box);
-        return 0;
+        return std::nullopt;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
 void layout_box(box_window& box, platform_message_box_buttons buttons) {
-    if (buttons == MESSAGE_BOX_YES_NO) {
-        box.buttons.push_back({"Yes", MESSAGE_BOX_ANSWER_YES});
-        box.buttons.push_back({"No", MESSAGE_BOX_ANSWER_NO});
+    if (buttons == platform_message_box_buttons::yes_no) {
+        box.buttons.push_back({"Yes", platform_message_box_answer::yes});
+        box.buttons.push_back({"No", platform_message_box_answer::no});
     } else {
-        box.buttons.push_back({"OK", MESSAGE_BOX_ANSWER_OK});
+        box.buttons.push_back({"OK", platform_message_box_answer::ok});
     }
     int line_height = box.font->ascent + box.font->descent;
     int text_w = 0;
@@ -246,8 +249,7 @@ void take_focus(box_window& box) {
 }
 
 platform_message_box_answer run_box(box_window& box, platform_message_box_buttons buttons) {
-    platform_message_box_answer safe =
-        buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
+    platform_message_box_answer safe = message_box_safe_answer(buttons);
     Atom protocols = XInternAtom(box.display, "WM_PROTOCOLS", False);
     Atom delete_window = XInternAtom(box.display, "WM_DELETE_WINDOW", False);
     for (;;) {
@@ -271,8 +273,7 @@ platform_message_box_answer run_box(box_window& box, platform_message_box_button
             char typed[8];
             KeySym symbol = NoSymbol;
             XLookupString(&event.xkey, typed, sizeof typed, &symbol, nullptr);
-            int answer = answer_for_key(box, symbol, buttons);
-            if (answer != 0) return static_cast<platform_message_box_answer>(answer);
+            if (const auto answer = answer_for_key(box, symbol, buttons)) return *answer;
             break;
         }
         case ButtonPress:
@@ -308,8 +309,7 @@ platform_message_box_answer platform_message_box(const char* caption, const char
                                                  platform_message_box_buttons buttons) {
     if (caption == nullptr) caption = "";
     if (text == nullptr) text = "";
-    platform_message_box_answer safe =
-        buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
+    platform_message_box_answer safe = message_box_safe_answer(buttons);
 
     box_window box;
     box.display = x11_connection_lost() ? nullptr : XOpenDisplay(nullptr);

@@ -16,7 +16,7 @@ constexpr int32_t PAGE_OK = 1;
 constexpr int32_t PAGE_YES = 2;
 
 platform_message_box_answer safe_answer(platform_message_box_buttons buttons) {
-    return buttons == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_ANSWER_NO : MESSAGE_BOX_ANSWER_OK;
+    return message_box_safe_answer(buttons);
 }
 
 } // namespace
@@ -38,8 +38,8 @@ platform_message_box_answer platform_message_box(const char* caption, const char
                              text_utf8.c_str(), int32_t(buttons), &answer);
     while (__atomic_load_n(&answer, __ATOMIC_ACQUIRE) == 0)
         emscripten_futex_wait(&answer, 0, 250);
-    if (answer == PAGE_OK) return MESSAGE_BOX_ANSWER_OK;
-    return answer == PAGE_YES ? MESSAGE_BOX_ANSWER_YES : MESSAGE_BOX_ANSWER_NO;
+    if (answer == PAGE_OK) return platform_message_box_answer::ok;
+    return answer == PAGE_YES ? platform_message_box_answer::yes : platform_message_box_answer::no;
 }
 
 extern "C" {

@@ -8,7 +8,7 @@
 
 platform_message_box_answer platform_message_box(const char* caption, const char* text,
                                                  platform_message_box_buttons buttons) {
-    const bool yes_no = buttons == MESSAGE_BOX_YES_NO;
+    const bool yes_no = buttons == platform_message_box_buttons::yes_no;
     // Topmost, so that a full-screen window does not hide it; to the foreground, so that
     // its keys (Y and N, Enter, Space) reach it at once.
     const UINT style = (yes_no ? MB_YESNO : MB_OK) | MB_SETFOREGROUND | MB_TOPMOST | MB_TASKMODAL;
@@ -19,8 +19,8 @@ platform_message_box_answer platform_message_box(const char* caption, const char
                      text != nullptr ? text : "");
         std::fflush(stderr);
     }
-    if (!yes_no) return MESSAGE_BOX_ANSWER_OK;
+    if (!yes_no) return platform_message_box_answer::ok;
     // Anything but Yes is the safe answer: Escape closes a Yes/No box with "cancel" on
     // some systems although it has no such button.
-    return answer == IDYES ? MESSAGE_BOX_ANSWER_YES : MESSAGE_BOX_ANSWER_NO;
+    return answer == IDYES ? platform_message_box_answer::yes : platform_message_box_answer::no;
 }

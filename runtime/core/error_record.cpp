@@ -60,7 +60,7 @@ fatal_error_box fatal_error_for(int32_t n) {
 void raise_error(int32_t n) {
     const fatal_error_box fatal = fatal_error_for(n);
     if (fatal.fatal) {
-        platform_message_box(fatal.caption.c_str(), fatal.text.c_str(), MESSAGE_BOX_OK);
+        platform_message_box(fatal.caption.c_str(), fatal.text.c_str(), platform_message_box_buttons::ok);
         platform_exit_process(0);
     }
     const uint32_t number = n <= 0 ? uint32_t(ERROR_ILLEGAL_FUNCTION_CALL) : uint32_t(n);

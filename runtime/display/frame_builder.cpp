@@ -21,7 +21,7 @@ frame_builder_record frames;
 namespace {
 
 void alert(const char* text) {
-    platform_message_box("Alert", text, MESSAGE_BOX_OK);
+    platform_message_box("Alert", text, platform_message_box_buttons::ok);
 }
 
 // Steps 1 and 9: answer a pause request of the program thread. True while paused.

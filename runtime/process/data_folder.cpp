@@ -78,7 +78,7 @@ void show_failure_box(const std::string& italian) {
         utf8_to_latin1(std::string(FAILURE_BOX_TEXT) + italian + ".\n" + FAILURE_BOX_HINT);
     try {
         std::thread([text] {
-            platform_message_box("Alert", text.c_str(), MESSAGE_BOX_OK);
+            platform_message_box("Alert", text.c_str(), platform_message_box_buttons::ok);
         }).detach();
     } catch (const std::system_error&) {
         // No thread for the box: standard error has said it.

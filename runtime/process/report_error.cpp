@@ -34,12 +34,12 @@ void report_error() {
     }
 
     if (dialog.critical) {
-        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), MESSAGE_BOX_OK);
+        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), platform_message_box_buttons::ok);
         platform_exit_process(0);
     }
     const platform_message_box_answer answer =
-        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), MESSAGE_BOX_YES_NO);
-    if (answer != MESSAGE_BOX_ANSWER_YES) {
+        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), platform_message_box_buttons::yes_no);
+    if (answer != platform_message_box_answer::yes) {
         process.exit_requested = 1;
         park_program_thread();
     }

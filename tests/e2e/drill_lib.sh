@@ -103,7 +103,7 @@ drill_with_cups() {
 drill_launch() {
     e2e_start "$E2E_TMP/program.out" "$DRILL_PROGRAM" "$@"
     DRILL_PID=$E2E_PID
-    DRILL_WINDOW=$(e2e_find_window "$DRILL_PID" Untitled) || {
+    DRILL_WINDOW=$(e2e_find_window "$DRILL_PID" Micrometro) || {
         e2e_fail "the drill's window did not appear"
         e2e_finish
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window as a Linux desktop sees it: its class (WM_CLASS), which the desktop entry's
-# StartupWMClass names, and on a scaled screen (Xft.dpi 192, or GDK_SCALE=2) the frame
+# The window as a Linux desktop sees it: its title, its class (WM_CLASS), which the
+# desktop entry's StartupWMClass names, and on a scaled screen (Xft.dpi 192, or GDK_SCALE=2) the frame
 # shown at twice its size with sharp pixels, the window snapping back to that size; at
 # 144 DPI twice as well (a scaling between two whole factors asks for the larger), at 288
 # DPI the largest factor that still fits this 1280x1024 screen.
@@ -60,6 +60,8 @@ start_at "96 DPI" 640 350 || e2e_finish
 class=$(xprop -id "$DRILL_WINDOW" WM_CLASS 2>/dev/null)
 e2e_check "the window's class is micrometro ($class)" \
     test "$class" = 'WM_CLASS(STRING) = "micrometro", "micrometro"'
+e2e_check "the window is titled Micrometro from the start" \
+    test "$(xdotool getwindowname "$DRILL_WINDOW")" = "Micrometro"
 e2e_check "the desktop entry names that class" \
     grep -qx 'StartupWMClass=micrometro' "$(dirname "$0")/../../packaging/micrometro.desktop"
 e2e_capture_equals "$DRILL_WINDOW" "$title" 10 >/dev/null &&

@@ -23,7 +23,7 @@ class errors : public runtime_test {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         launch.start_up_waits_for_second = false; // many short child processes
         runtime_test::SetUp();
-        headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
+        headless.yes_no_answer = platform_message_box_answer::yes;
     }
 };
 
@@ -144,13 +144,13 @@ TEST_F(errors, program_file_name_is_the_part_after_the_last_separator) {
 }
 
 TEST_F(errors, the_hook_shows_the_dialog_and_yes_continues) {
-    headless.yes_no_answer = MESSAGE_BOX_ANSWER_YES;
+    headless.yes_no_answer = platform_message_box_answer::yes;
     raise_error(7);
     EXPECT_FALSE(statement_hook(66, 0, nullptr));
     ASSERT_EQ(headless.boxes.size(), 1u);
     EXPECT_EQ(headless.boxes[0].caption, "Unhandled Error #7 - micrometro_test");
     EXPECT_EQ(headless.boxes[0].text, "Line: 66 (in main module)\nOut of memory\nContinue?");
-    EXPECT_EQ(headless.boxes[0].buttons, MESSAGE_BOX_YES_NO);
+    EXPECT_EQ(headless.boxes[0].buttons, platform_message_box_buttons::yes_no);
     EXPECT_EQ(error_state.pending_error, 0u);
     EXPECT_EQ(process.event_pending, 0);
     EXPECT_EQ(error_state.error_line, 66u);
@@ -191,7 +191,7 @@ TEST_F(errors, a_paused_program_waits_in_the_hook) {
 TEST_F(errors, no_asks_the_display_thread_to_end_and_parks_the_program) {
     EXPECT_EXIT(
         {
-            headless.yes_no_answer = MESSAGE_BOX_ANSWER_NO;
+            headless.yes_no_answer = platform_message_box_answer::no;
             raise_error(5);
             std::thread([] { statement_hook(10, 0, nullptr); }).detach();
             if (!wait_until(

@@ -243,7 +243,7 @@ TEST_F(data_thread_test, FolderThatCannotBeMadeIsSaidOnceAndItsRecordsWaitForThe
     const std::vector<headless_message_box> boxes = boxes_once_shown(1);
     ASSERT_EQ(boxes.size(), 1u) << "one box for six failures";
     EXPECT_EQ(boxes[0].caption, "Alert");
-    EXPECT_EQ(boxes[0].buttons, MESSAGE_BOX_OK);
+    EXPECT_EQ(boxes[0].buttons, platform_message_box_buttons::ok);
     const std::string reason_start = box_start + "non si pu\xF2 creare la cartella " +
                                      folder.string() + " (" + std::strerror(ENOTDIR) + ")";
     EXPECT_EQ(boxes[0].text, reason_start + box_end);

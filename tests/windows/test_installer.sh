@@ -70,7 +70,7 @@ e2e_check "an uninstall entry in the user's registry" \
 
 program=$(wine_program "$folder/micrometro.exe")
 e2e_start "$E2E_TMP/program.out" "$program"
-window=$(e2e_find_window "$E2E_PID" Untitled) &&
+window=$(e2e_find_window "$E2E_PID" Micrometro) &&
     e2e_pass "the installed program opens its window" ||
     e2e_fail "the installed program shows no window"
 kill "$E2E_PID" 2>/dev/null

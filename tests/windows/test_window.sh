@@ -39,10 +39,10 @@ leave() {
 # ---- Maximising ----
 drill_launch
 drill_wait 23 "PER  TERMINARE PREMERE  F1" || e2e_stop "no title"
-"$window_tool" style Untitled 2>&1 | tr -d '\r' >"$E2E_TMP/style.txt"
+"$window_tool" style Micrometro 2>&1 | tr -d '\r' >"$E2E_TMP/style.txt"
 e2e_check "the window has no maximise button ($(cat "$E2E_TMP/style.txt"))" \
     grep -qx "maximise button: no" "$E2E_TMP/style.txt"
-"$window_tool" maximise Untitled 2>&1 | tr -d '\r' >"$E2E_TMP/maximise.txt"
+"$window_tool" maximise Micrometro 2>&1 | tr -d '\r' >"$E2E_TMP/maximise.txt"
 echo "    $(cat "$E2E_TMP/maximise.txt")"
 sleep 3
 size=$(e2e_window_size "$DRILL_WINDOW")

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform_message_box_buttons buttons =
-        std::strcmp(argv[3], "yesno") == 0 ? MESSAGE_BOX_YES_NO : MESSAGE_BOX_OK;
+        std::strcmp(argv[3], "yesno") == 0 ? platform_message_box_buttons::yes_no : platform_message_box_buttons::ok;
     std::printf("%d\n", static_cast<int>(platform_message_box(argv[1], argv[2], buttons)));
     return 0;
 }

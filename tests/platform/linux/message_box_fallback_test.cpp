@@ -16,18 +16,18 @@ class without_display : public ::testing::Test {
 TEST_F(without_display, yes_no_box_answers_no_on_standard_error) {
     testing::internal::CaptureStderr();
     platform_message_box_answer answer = platform_message_box(
-        "Unhandled Error #5 - micro", "Line: 1\nContinue?", MESSAGE_BOX_YES_NO);
+        "Unhandled Error #5 - micro", "Line: 1\nContinue?", platform_message_box_buttons::yes_no);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Unhandled Error #5 - micro\nLine: 1\nContinue?\n");
-    EXPECT_EQ(answer, MESSAGE_BOX_ANSWER_NO);
+    EXPECT_EQ(answer, platform_message_box_answer::no);
 }
 
 TEST_F(without_display, ok_box_answers_ok) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(platform_message_box("Alert", "no GL", MESSAGE_BOX_OK), MESSAGE_BOX_ANSWER_OK);
+    EXPECT_EQ(platform_message_box("Alert", "no GL", platform_message_box_buttons::ok), platform_message_box_answer::ok);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Alert\nno GL\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(platform_message_box(nullptr, nullptr, MESSAGE_BOX_OK), MESSAGE_BOX_ANSWER_OK);
+    EXPECT_EQ(platform_message_box(nullptr, nullptr, platform_message_box_buttons::ok), platform_message_box_answer::ok);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n\n");
 }
 
