@@ -9,7 +9,7 @@ build_packages=(cmake g++ pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
   imagemagick cups cups-client cups-bsd printer-driver-cups-pdf ghostscript clang
   libclang-rt-14-dev xauth libxtst-dev dpkg-dev openbox wmctrl x11-xkb-utils poppler-utils
-  x11-xserver-utils desktop-file-utils)
+  x11-xserver-utils desktop-file-utils lintian)
 
 wanted=("${build_packages[@]}")
 # The teacher's register (registro.html) is bundled from npm packages with Node.js; a

@@ -38,22 +38,36 @@ stage_tsan() {
     bash scripts/tsan.sh build-tsan
 }
 
+# Whether STAGE already passed in this run, so that a later stage may use its build
+# instead of building the same programs again (alone, every stage builds its own).
+passed_here() {
+    [[ " ${passed[*]} " == *" $1 "* ]]
+}
+
 stage_web() {
     # The site, its own test programs and a headless release build for the desktop's
-    # pictures, all under build-web/ (kept, so later runs rebuild only what changed).
+    # pictures, all under build-web/ (kept, so later runs rebuild only what changed); after
+    # the asan stage its headless build draws those pictures.
+    if passed_here asan; then
+        export MICROMETRO_HEADLESS_BUILD=build-asan ASAN_OPTIONS=detect_leaks=0
+    fi
     MICROMETRO_JOBS="$(nproc)" bash tests/web/run.sh
 }
 
 stage_windows() {
     bash scripts/build-windows.sh build-windows
     # The Linux program and the X tools the Wine tests compare with and drive it by: only
-    # those targets, in a release build of their own.
-    bash scripts/install-deps.sh test
-    cmake -S . -B build-windows/linux -DCMAKE_BUILD_TYPE=Release \
-        -DMICROMETRO_BENCHMARKS=OFF >/dev/null
-    cmake --build build-windows/linux -j "$(nproc)" --target micrometro window_text \
-        send_wm_delete e2e_page_text reading_screen_reference
-    bash tests/windows/run_wine_tests.sh build-windows build-windows/linux
+    # those targets, in a release build of their own, unless the desktop stage passed in
+    # this run: its build has them all.
+    local linux=build
+    if ! passed_here desktop; then
+        linux=build-windows/linux
+        bash scripts/install-deps.sh test
+        cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DMICROMETRO_BENCHMARKS=OFF >/dev/null
+        cmake --build "$linux" -j "$(nproc)" --target micrometro window_text send_wm_delete \
+            e2e_page_text reading_screen_reference
+    fi
+    bash tests/windows/run_wine_tests.sh build-windows "$linux"
 }
 
 usage() {
