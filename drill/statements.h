@@ -15,7 +15,7 @@
 #include "runtime/core/number_text.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/string_ops.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/statement_hook.h"

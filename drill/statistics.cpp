@@ -6,7 +6,7 @@
 #include "drill/statements.h"
 #include "runtime/display/gestures.h"
 #include "runtime/process/host_hints.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/program_thread.h"
 #include "runtime/screen/page_copy.h"
 #include "runtime/screen/screen_statements.h"
 

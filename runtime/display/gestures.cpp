@@ -2,6 +2,7 @@
 // key buffer one at a time through the central key handlers.
 #include "runtime/display/gestures.h"
 
+#include "runtime/display/key_buffer.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presentation.h"
 

@@ -1,5 +1,6 @@
 // key_buffer: the 16-entry BIOS keyboard ring in legacy_memory, filled on the window
 // thread and read on the program thread through inkey (and the key waits above it).
+#include "runtime/display/key_buffer.h"
 #include "runtime/display/keyboard.h"
 
 #include "runtime/core/error_record.h"

@@ -1,6 +1,6 @@
 // The key translation table: what each key gives plainly and with Shift, Ctrl and Alt,
 // for a US keyboard. Built at compile time into read-only data.
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_translation.h"
 
 #include <array>
 

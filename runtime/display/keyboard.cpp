@@ -1,6 +1,8 @@
 // The central key handlers: held keys, the BIOS flag bytes, system keys, key traps and
 // the translation of a key into the (character, scan code) pair stored in key_buffer.
 #include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
+#include "runtime/display/key_translation.h"
 
 #include "platform/platform.h"
 #include "runtime/core/legacy_memory.h"

@@ -1,8 +1,9 @@
-// Keyboard input: key events -> runtime key codes -> held keys, BIOS flag bytes, system
-// keys and key traps -> key_buffer of (character, scan code) pairs, read with inkey.
+// The keyboard's state and its central handlers: runtime key codes -> held keys, BIOS flag
+// bytes, system keys and key traps -> (character, scan code) pairs for the key buffer
+// (key_buffer.h).
 #pragma once
 
-#include "runtime/core/rt_string.h"
+#include "runtime/display/key_codes.h"
 
 #include <array>
 #include <atomic>
@@ -85,73 +86,9 @@ void sync_modifiers_with_system();
 // Releases every held key (not the lock toggles): the keyboard went to another window,
 // which will see the releases instead.
 void release_held_keys();
-
-rt_string* inkey();
-
-// Key activity: every key press (stored, trapped or ending a pause) and whatever else must
-// wake a key wait at once (a stop, a due event) bumps a count. A wait takes the count
-// before it looks at the key buffer and then sleeps until the count moves on or the limit
-// passes, so an idle wait costs no polling and a key is taken as soon as it comes.
-uint64_t key_activity_mark();
-void notify_key_waiters();
-void wait_for_key_activity(uint64_t mark, int limit_ms);
-
-// ---- Runtime key codes above the extended range ----
-constexpr int32_t KEY_PAUSE = 100019;
-constexpr int32_t KEY_BREAK_ALT = 100296; // a further form of Break, with Ctrl held
-constexpr int32_t KEY_NUM_LOCK_ON = 100300;
-constexpr int32_t KEY_CAPS_LOCK_ON = 100301;
-constexpr int32_t KEY_SCROLL_LOCK = 100302;
-constexpr int32_t KEY_RIGHT_SHIFT = 100303;
-constexpr int32_t KEY_LEFT_SHIFT = 100304;
-constexpr int32_t KEY_RIGHT_CTRL = 100305;
-constexpr int32_t KEY_LEFT_CTRL = 100306;
-constexpr int32_t KEY_RIGHT_ALT = 100307;
-constexpr int32_t KEY_LEFT_ALT = 100308;
-constexpr int32_t KEY_SYSRQ = 100317;
-constexpr int32_t KEY_BREAK = 100318;
-constexpr int32_t KEY_MARK_SCROLL_LOCK_ON = 200011;
-constexpr int32_t KEY_MARK_INSERT_MODE = 200012;
-constexpr int32_t KEY_CODE_ZERO = 200013;
-
-// Extended key codes (scan code x 256).
-constexpr int32_t KEY_F1 = 0x3B00;
-constexpr int32_t KEY_F4 = 0x3E00;
-constexpr int32_t KEY_F11 = 0x8500;
-constexpr int32_t KEY_F12 = 0x8600;
-constexpr int32_t KEY_HOME = 0x4700;
-constexpr int32_t KEY_UP = 0x4800;
-constexpr int32_t KEY_PAGE_UP = 0x4900;
-constexpr int32_t KEY_LEFT = 0x4B00;
-constexpr int32_t KEY_RIGHT = 0x4D00;
-constexpr int32_t KEY_END = 0x4F00;
-constexpr int32_t KEY_DOWN = 0x5000;
-constexpr int32_t KEY_PAGE_DOWN = 0x5100;
-constexpr int32_t KEY_INSERT = 0x5200;
-constexpr int32_t KEY_DELETE = 0x5300;
-
-// ---- key_translation: 536 records of ten values, by character or 256 + scan code ----
-constexpr int KEY_TRANSLATION_RECORDS = 536;
-enum key_translation_field : int {
-    KEY_FIELD_BASE = 0,
-    KEY_FIELD_SCAN = 1,
-    KEY_FIELD_PLAIN = 2,
-    KEY_FIELD_SHIFT = 3,
-    KEY_FIELD_CTRL = 4,
-    KEY_FIELD_ALT = 5,
-};
-using key_translation_record = std::array<int32_t, 10>;
-extern const std::array<key_translation_record, KEY_TRANSLATION_RECORDS> key_translation;
 // The scan code of a runtime key code (the make code of a modifier or lock key); 0 for a
 // key without one.
 uint8_t scan_code_of(int32_t code);
-
-// key_buffer ring in legacy_memory (single producer, single consumer). Put returns false
-// when the buffer is full (the key is dropped); take returns false when it is empty.
-bool key_buffer_put(uint8_t character, uint8_t scan_code);
-bool key_buffer_take(uint8_t& character, uint8_t& scan_code);
-int key_buffer_count();
-void key_buffer_clear();
 
 // Secondary records, for tests and the port emulation.
 int64_t key_hit_ring_last(); // newest entry, 0 when empty

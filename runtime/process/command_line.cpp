@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "runtime/process/data_folder.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 
 #include <cstdio>
 

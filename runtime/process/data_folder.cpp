@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "runtime/core/latin1_text.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -195,15 +195,14 @@ void append_now(const std::string& file_name, const std::string& header,
                 continue;
             }
             say_failure_once({"cannot write " + path + ": " + failure,
-                              "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure +
-                                  ")"});
+                              "non si pu\xC3\xB2 scrivere il file " + path + " (" + failure + ")"});
             break;
         }
         if (failure == "every name is taken by a file of other columns")
-            say_failure_once({"cannot write " + file_name + " in " + path_utf8(folder) + ": " +
-                                  failure,
-                              "non si pu\xC3\xB2 scrivere " + file_name + " nella cartella " +
-                                  path_utf8(folder) + " (" + failure + ")"});
+            say_failure_once(
+                {"cannot write " + file_name + " in " + path_utf8(folder) + ": " + failure,
+                 "non si pu\xC3\xB2 scrivere " + file_name + " nella cartella " +
+                     path_utf8(folder) + " (" + failure + ")"});
     }
     if (records.size() > MOST_HELD_RECORDS)
         records.erase(records.begin(), records.end() - MOST_HELD_RECORDS);

@@ -2,7 +2,8 @@
 // (the blink count on every other one), the lock keys on every eighth; the BIOS tick
 // count, the printer's idle flush, the stop flags and the next waiting key of the wheel or
 // the thimble on every pass. The process ends from here, through exit_path.
-#include "runtime/process/startup.h"
+#include "runtime/process/display_thread.h"
+#include "runtime/process/exit_path.h"
 
 #include "runtime/core/bios_ticks.h"
 #include "runtime/core/legacy_memory.h"

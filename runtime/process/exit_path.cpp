@@ -1,10 +1,10 @@
 // The single orderly way the process ends: taken by the display thread after a close
 // request or exit_requested.
-#include "runtime/process/startup.h"
+#include "runtime/process/exit_path.h"
 
 #include "platform/platform.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/data_folder.h"
 

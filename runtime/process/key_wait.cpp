@@ -2,7 +2,7 @@
 #include "runtime/process/statement_hook.h"
 
 #include "runtime/core/error_record.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The command line, the launch and program directories, and the rule that makes the
 // executable's directory current.
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_environment.h"
+#include "runtime/process/launch_record.h"
 
 #include "platform/platform.h"
 

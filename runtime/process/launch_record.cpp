@@ -1,4 +1,4 @@
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 
 launch_record launch;
 

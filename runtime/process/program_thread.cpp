@@ -1,13 +1,14 @@
 // The program thread: runs the program body, ends it with the "Press any key to continue"
 // prompt, and parks it while the display thread ends the process.
-#include "runtime/process/startup.h"
+#include "runtime/process/program_thread.h"
+#include "runtime/process/launch_record.h"
 #include "runtime/process/statement_hook.h"
 
 #include "platform/platform.h"
 #include "runtime/core/error_record.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"

@@ -4,7 +4,8 @@
 
 #include "platform/platform.h"
 #include "runtime/errors/errors.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
+#include "runtime/process/program_thread.h"
 
 #include <new>
 
@@ -34,11 +35,12 @@ void report_error() {
     }
 
     if (dialog.critical) {
-        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), platform_message_box_buttons::ok);
+        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(),
+                             platform_message_box_buttons::ok);
         platform_exit_process(0);
     }
-    const platform_message_box_answer answer =
-        platform_message_box(dialog.caption.c_str(), dialog.text.c_str(), platform_message_box_buttons::yes_no);
+    const platform_message_box_answer answer = platform_message_box(
+        dialog.caption.c_str(), dialog.text.c_str(), platform_message_box_buttons::yes_no);
     if (answer != platform_message_box_answer::yes) {
         process.exit_requested = 1;
         park_program_thread();

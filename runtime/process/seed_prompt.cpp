@@ -4,7 +4,7 @@
 #include "runtime/process/seed_prompt.h"
 
 #include "runtime/core/rt_string.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/text_output.h"
 

@@ -1,6 +1,11 @@
 // Process entry: builds the runtime state in its fixed order, starts the worker threads,
 // opens the window and hands the main thread to the window's event loop.
 #include "runtime/process/startup.h"
+#include "runtime/process/display_thread.h"
+#include "runtime/process/exit_path.h"
+#include "runtime/process/launch_environment.h"
+#include "runtime/process/program_thread.h"
+#include "runtime/process/timer_thread.h"
 
 #include "platform/platform.h"
 #include "runtime/core/error_record.h"

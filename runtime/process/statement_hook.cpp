@@ -5,7 +5,7 @@
 #include "runtime/core/error_record.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/errors/key_traps.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/program_thread.h"
 
 #include <chrono>
 #include <thread>

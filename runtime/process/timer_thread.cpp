@@ -1,10 +1,10 @@
 // The timer thread: makes timer events due, polling every millisecond while a timer is
 // armed, until the process stops.
-#include "runtime/process/startup.h"
+#include "runtime/process/timer_thread.h"
 
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/process/event_tables.h"
 
 #include <chrono>

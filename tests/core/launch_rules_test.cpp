@@ -3,7 +3,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include "runtime/core/time_base.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_environment.h"
+#include "runtime/process/launch_record.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <climits>

@@ -3,11 +3,11 @@
 #include "runtime/core/random_time.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/time_base.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/errors/errors.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"

@@ -3,7 +3,6 @@
 #include "runtime/core/time_base.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
 
 #include "tests/support/runtime_fixture.h"
 

@@ -3,6 +3,7 @@
 // presentation of the picture, fed to the key buffer one a display pass.
 #include "platform/platform.h"
 #include "runtime/display/gestures.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/display/keyboard.h"
 #include "runtime/display/presentation.h"
 #include "tests/support/runtime_fixture.h"

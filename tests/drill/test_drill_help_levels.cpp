@@ -3,7 +3,7 @@
 // picture), the guided readings, reading items and the mixed exercise.
 #include "drill/drill.h"
 #include "drill/drill_state.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "tests/drill/drill_harness.h"

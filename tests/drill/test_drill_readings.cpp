@@ -4,7 +4,7 @@
 #include "runtime/core/variables.h"
 #include "runtime/display/gestures.h"
 #include "runtime/errors/errors.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "tests/drill/drill_harness.h"

@@ -4,7 +4,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "tests/drill/drill_harness.h"

@@ -8,11 +8,11 @@
 #include "platform/platform.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/time_base.h"
-#include "runtime/display/keyboard.h"
+
 #include "runtime/errors/errors.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"

@@ -14,7 +14,7 @@ export LC_ALL=C  # the screen text holds code-page-437 bytes
 e2e_start_xvfb
 e2e_start "$E2E_TMP/program.out" "$program"
 program_pid=$E2E_PID
-window=$(e2e_find_window "$program_pid" Untitled)
+window=$(e2e_find_window "$program_pid" Micrometro)
 e2e_prepare_window "$window"
 
 # The window's text rows, one per line.

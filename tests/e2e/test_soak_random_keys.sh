@@ -170,7 +170,7 @@ start_program() {
     e2e_start "$E2E_TMP/program-$runs.out" env MALLOC_ARENA_MAX=1 "$program"
     pid=$E2E_PID
     runs=$((runs + 1))
-    window=$(e2e_find_window "$pid" Untitled) || { e2e_fail "run $runs: no window"; return 1; }
+    window=$(e2e_find_window "$pid" Micrometro) || { e2e_fail "run $runs: no window"; return 1; }
     e2e_prepare_window "$window"
     wait_screen "PER  TERMINARE PREMERE  F1" 15 || { e2e_fail "run $runs: no title screen"; return 1; }
     batch=(space r o s s i Return s S plus asterisk minus slash)

@@ -13,7 +13,7 @@ export LC_ALL=C
 e2e_start_xvfb
 e2e_start "$E2E_TMP/program.out" "$program"
 pid=$E2E_PID
-window=$(e2e_find_window "$pid" Untitled) || { echo "FAIL: no window"; exit 1; }
+window=$(e2e_find_window "$pid" Micrometro) || { echo "FAIL: no window"; exit 1; }
 e2e_prepare_window "$window"
 
 pixels() {  # pixels FILE: the window's pixels as raw RGB

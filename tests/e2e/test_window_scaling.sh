@@ -37,7 +37,7 @@ start_at() { # WHAT WIDTH HEIGHT [VARIABLE=VALUE...]
     shift 3
     e2e_start "$E2E_TMP/program.out" env "$@" "$DRILL_PROGRAM"
     DRILL_PID=$E2E_PID
-    DRILL_WINDOW=$(e2e_find_window "$DRILL_PID" Untitled) || {
+    DRILL_WINDOW=$(e2e_find_window "$DRILL_PID" Micrometro) || {
         e2e_fail "$what: the window did not appear"
         return 1
     }

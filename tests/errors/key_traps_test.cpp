@@ -2,7 +2,7 @@
 // counted presses between statements.
 #include "runtime/errors/errors.h"
 #include "runtime/errors/key_traps.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 #include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 

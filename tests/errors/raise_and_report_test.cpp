@@ -1,7 +1,7 @@
 // Recording errors, the error texts and the error dialog.
 #include "platform/platform.h"
 #include "runtime/errors/errors.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 #include "runtime/process/statement_hook.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "platform/headless/headless.h"
 #include "platform/posix/xdg_documents.h"
 #include "runtime/process/data_folder.h"
-#include "runtime/process/startup.h"
+#include "runtime/process/launch_record.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/startup.h"
+
 #include "runtime/screen/font.h"
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"

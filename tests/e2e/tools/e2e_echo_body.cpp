@@ -10,7 +10,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/core/time_base.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/display/key_buffer.h"
 #include "runtime/errors/errors.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"

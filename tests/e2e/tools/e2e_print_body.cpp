@@ -27,6 +27,7 @@
 #include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
 #include "runtime/process/event_tables.h"
+#include "runtime/process/program_thread.h"
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
