@@ -33,7 +33,7 @@ void BM_printer_line(benchmark::State& state) {
     for (auto _ : state) {
         uint32_t mark = temporaries_mark();
         printer_print_string(str_literal(line.data(), int32_t(line.size())), 0);
-        printer_print_string(empty_string, 1);
+        printer_print_string(strings.empty_string, 1);
         free_temporaries_above(mark);
     }
     state.counters["pages"] = double(headless.pages_printed);
@@ -43,7 +43,7 @@ BENCHMARK(BM_printer_line);
 // One whole page through its palette into colour words and out to the service.
 void BM_send_printer_page(benchmark::State& state) {
     prepare_runtime();
-    printer_print_string(empty_string, 1); // the page exists
+    printer_print_string(strings.empty_string, 1); // the page exists
     for (auto _ : state)
         send_printer_page(printer.printer_page);
 }

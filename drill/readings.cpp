@@ -112,9 +112,9 @@ namespace {
 
 // One pass of the setting: the screen redrawn, then one key.
 void show_reading_and_take_key() {
-    str_assign(drill.key, empty_string);                                        end_stmt(710);
+    str_assign(drill.key, strings.empty_string);                                end_stmt(710);
     draw_reading_screen();
-    str_assign(drill.entry, empty_string);                                      end_stmt(725);
+    str_assign(drill.entry, strings.empty_string);                              end_stmt(725);
     wait_key(drill.key);                                                        end_stmt(726);
     apply_setting_key();
 }
@@ -216,7 +216,7 @@ void run_readings() {
             for (;;) {
                 wait_key(drill.reply);                                          end_stmt(766);
                 if (cond(767, key_is(drill.reply, "N"))) {
-                    str_assign(drill.key, empty_string);                        end_stmt(768);
+                    str_assign(drill.key, strings.empty_string);                end_stmt(768);
                     break;
                 }
                 if (cond(769, key_is(drill.reply, "S"))) {
@@ -241,6 +241,6 @@ void run_readings() {
         }
         clear_screen(0, 0, 0);                                                  end_stmt(794);
         // The key that left the verdict belongs to it alone, not to the next setting.
-        str_assign(drill.key, empty_string);                                    end_stmt(796);
+        str_assign(drill.key, strings.empty_string);                            end_stmt(796);
     }
 }

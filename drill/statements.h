@@ -79,7 +79,7 @@ struct print_list_state {
 };
 
 inline void print_item_text(print_list_state& list, rt_string* s) {
-    if (!s) s = empty_string; // an element read skipped because of an error
+    if (!s) s = strings.empty_string; // an element read skipped because of an error
     if (list.to_printer) {
         printer_print_string(s, 0);
     } else {
@@ -122,7 +122,7 @@ inline void print_item(print_list_state& list, next_zone) {
 template <typename... Items> void print(Items... items) {
     print_list_state list;
     (print_item(list, items), ...);
-    if (!list.line_open) print_string(empty_string, 1);
+    if (!list.line_open) print_string(strings.empty_string, 1);
 }
 
 // One printer print statement.
@@ -131,7 +131,7 @@ template <typename... Items> void lprint(Items... items) {
     list.to_printer = true;
     printer.printer_list_active = 1;
     (print_item(list, items), ...);
-    if (!list.line_open) printer_print_string(empty_string, 1);
+    if (!list.line_open) printer_print_string(strings.empty_string, 1);
     printer.printer_list_active = 0;
 }
 

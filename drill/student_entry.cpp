@@ -66,7 +66,7 @@ void enter_student_name() {
     print("NOME ALUNNO:", stay);                                                end_stmt(302);
 
     for (;;) {  // restart point: the name is typed again
-        str_assign(drill.entry, empty_string);                                  end_stmt(303);
+        str_assign(drill.entry, strings.empty_string);                          end_stmt(303);
         for (;;) {
             wait_key(drill.key);                                                end_stmt(304);
             str_assign(drill.key, str_upper(drill.key));                        end_stmt(305);

@@ -30,7 +30,7 @@ stage_asan() {
     bash scripts/install-deps.sh test
     bash scripts/build.sh build-asan -DMICROMETRO_PLATFORM=headless -DMICROMETRO_SANITIZE=ON \
         -DMICROMETRO_BENCHMARKS=OFF
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$(nproc)")
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --schedule-random --output-on-failure -j "$(nproc)")
 }
 
 stage_tsan() {

@@ -8,9 +8,11 @@
 
 #include <cstring>
 
-uint32_t rnd_state = 0x50000;
-uint32_t rnd_start_state = 0x50000;
-bool (*ask_seed)(int16_t& seed) = nullptr;
+random_numbers_record random_numbers;
+
+void reset_random_numbers() {
+    random_numbers = random_numbers_record{};
+}
 
 namespace {
 constexpr uint32_t day_length_ms = 86400000;
@@ -27,13 +29,14 @@ constexpr float state_scale = 16777216.0f; // 2^24: state / scale lies in [0, 1)
 float rnd_next(float x, bool x_given) {
     if (error_is_pending()) return 0.0f;
     if (!x_given) x = 1.0f;
-    if (x == 0.0f) return float(rnd_state) / state_scale; // the previous number again
+    if (x == 0.0f)
+        return float(random_numbers.rnd_state) / state_scale; // the previous number again
     if (x < 0.0f) {
         uint32_t bits = bits_of<uint32_t>(x);
-        rnd_state = (bits & 0xFFFFFF) + (bits >> 24);
+        random_numbers.rnd_state = (bits & 0xFFFFFF) + (bits >> 24);
     }
-    rnd_state = (rnd_state * 16598013u + 12820163u) & 0xFFFFFF;
-    return float(rnd_state) / state_scale;
+    random_numbers.rnd_state = (random_numbers.rnd_state * 16598013u + 12820163u) & 0xFFFFFF;
+    return float(random_numbers.rnd_state) / state_scale;
 }
 
 void randomize_seed(double seed, int form) {
@@ -41,13 +44,15 @@ void randomize_seed(double seed, int form) {
     if (form == 1 || form == 3) {
         uint32_t high = uint32_t(bits_of<uint64_t>(seed) >> 32);
         high ^= high >> 16;
-        uint32_t low_byte = (form == 1 ? rnd_state : rnd_start_state) & 0xFF;
-        rnd_state = ((high << 8) & 0xFFFF00) | low_byte;
+        uint32_t low_byte =
+            (form == 1 ? random_numbers.rnd_state : random_numbers.rnd_start_state) & 0xFF;
+        random_numbers.rnd_state = ((high << 8) & 0xFFFF00) | low_byte;
         return;
     }
     int16_t typed = 0;
-    if (ask_seed == nullptr || !ask_seed(typed)) return;
-    rnd_state = ((uint32_t(int32_t(typed)) << 8) & 0xFFFF00) | (rnd_state & 0xFF);
+    if (random_numbers.ask_seed == nullptr || !random_numbers.ask_seed(typed)) return;
+    random_numbers.rnd_state =
+        ((uint32_t(int32_t(typed)) << 8) & 0xFFFF00) | (random_numbers.rnd_state & 0xFF);
 }
 
 uint32_t time_of_day_ms(int now_ms, int clock_start_ms, int day_ms_at_clock_start) {
@@ -76,7 +81,7 @@ uint32_t bios_ticks_at(uint32_t day_ms) {
 
 double timer_seconds(double step, bool step_given) {
     if (error_is_pending()) return 0.0;
-    return timer_seconds_at(
-        time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start), step,
-        step_given);
+    return timer_seconds_at(time_of_day_ms(ms_clock(), clocks.time_base.clock_at_start,
+                                           clocks.time_base.day_ms_at_start),
+                            step, step_given);
 }

@@ -7,14 +7,21 @@ float rnd_next(float x, bool x_given);
 // form 1: seed given; 3: low byte from rnd_start_state; anything else: ask the user
 // through `ask_seed`.
 void randomize_seed(double seed, int form);
-// Asks the user for a seed from -32768 to 32767; false when nothing was read. Set by the
-// layer that owns the screen and keyboard (the seed prompt); null: the form does nothing.
-extern bool (*ask_seed)(int16_t& seed);
 // Seconds since midnight; rounded to `step` when given (single precision otherwise).
 double timer_seconds(double step, bool step_given);
 
-extern uint32_t rnd_state;       // 24-bit generator state
-extern uint32_t rnd_start_state; // the state the process starts with
+struct random_numbers_record {
+    uint32_t rnd_state = 0x50000;       // 24-bit generator state
+    uint32_t rnd_start_state = 0x50000; // the state the process starts with
+    // Asks the user for a seed from -32768 to 32767; false when nothing was read. Set by
+    // the layer that owns the screen and keyboard (the seed prompt); null: the form does
+    // nothing.
+    bool (*ask_seed)(int16_t& seed) = nullptr;
+};
+extern random_numbers_record random_numbers;
+
+// Start values (start-up then sets ask_seed).
+void reset_random_numbers();
 
 // Pure helpers over explicit clock values (used by the functions above, the BIOS tick
 // counter and the tests).

@@ -9,28 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 
-rt_string* empty_string = nullptr;
-rt_string* space_string = nullptr;
-uint32_t block_used = DATA_BLOCK_FIRST_CHARACTER;
-uint32_t block_top = DATA_BLOCK_SIZE;
-
-string_pool_state string_pool;
-string_list data_block_list;
-temporary_list_state temporary_list;
-descriptor_supply_state descriptor_supply;
-uint64_t string_system_allocations = 0;
+string_storage_record strings;
 
 uint8_t* data_block_base() {
-    return legacy_memory + DATA_BLOCK_OFFSET;
+    return memory.legacy_memory + DATA_BLOCK_OFFSET;
 }
 
 void* string_memory_alloc(size_t bytes) {
-    ++string_system_allocations;
+    ++strings.string_system_allocations;
     return std::malloc(bytes);
 }
 
 void* string_memory_realloc(void* block, size_t bytes) {
-    ++string_system_allocations;
+    ++strings.string_system_allocations;
     return std::realloc(block, bytes);
 }
 
@@ -41,7 +32,7 @@ void string_storage_failure(int32_t error_number) {
 }
 
 rt_string* take_descriptor() {
-    descriptor_supply_state& supply = descriptor_supply;
+    descriptor_supply_state& supply = strings.descriptor_supply;
     if (supply.free_count > 0) {
         rt_string* s = supply.free_stack[--supply.free_count];
         *s = rt_string{};
@@ -59,7 +50,7 @@ rt_string* take_descriptor() {
 }
 
 void release_descriptor(rt_string* s) {
-    descriptor_supply_state& supply = descriptor_supply;
+    descriptor_supply_state& supply = strings.descriptor_supply;
     if (supply.free_count == supply.free_capacity) {
         uint32_t capacity = std::max<uint32_t>(supply.free_capacity * 2, 1);
         void* grown = string_memory_realloc(supply.free_stack, sizeof(rt_string*) * capacity);
@@ -97,7 +88,7 @@ void area_list_append(string_list& list, rt_string* s, int32_t error_number) {
 }
 
 string_list& area_list_of(const rt_string* s) {
-    return s->in_data_block != 0 ? data_block_list : string_pool.list;
+    return s->in_data_block != 0 ? strings.data_block_list : strings.string_pool.list;
 }
 
 bool is_listed(const rt_string* s) {
@@ -107,7 +98,7 @@ bool is_listed(const rt_string* s) {
 }
 
 void list_as_temporary(rt_string* s) {
-    temporary_list_state& temps = temporary_list;
+    temporary_list_state& temps = strings.temporary_list;
     if (temps.count >= temps.capacity) {
         uint32_t capacity = std::max<uint32_t>(temps.capacity * 2, 2);
         void* grown = string_memory_realloc(temps.slots, sizeof(rt_string*) * capacity);
@@ -130,37 +121,37 @@ void store_block_descriptor(rt_string* s) {
 
 // Gives a permanent data-block string or view its 4-byte descriptor below block_top.
 static void add_block_descriptor(rt_string* s, int32_t overlap_error) {
-    block_top -= 4;
-    s->block_descriptor = data_block_base() + block_top;
-    s->block_descriptor_offset = block_top;
+    strings.block_top -= 4;
+    s->block_descriptor = data_block_base() + strings.block_top;
+    s->block_descriptor_offset = strings.block_top;
     store_block_descriptor(s);
-    if (block_top < block_used) string_storage_failure(overlap_error);
+    if (strings.block_top < strings.block_used) string_storage_failure(overlap_error);
 }
 
 rt_string* str_new(int32_t length, bool temporary) {
     length = std::max(length, 0);
     uint64_t need = static_cast<uint64_t>(length) + POOL_SPARE_BYTES;
-    if (string_pool.size - string_pool.used < need) pool_compact(need);
+    if (strings.string_pool.size - strings.string_pool.used < need) pool_compact(need);
     rt_string* s = take_descriptor();
     s->length = length;
-    s->data = string_pool.base + string_pool.used;
-    string_pool.used += need;
-    area_list_append(string_pool.list, s, ERROR_STRING_POOL_LIST_FULL);
+    s->data = strings.string_pool.base + strings.string_pool.used;
+    strings.string_pool.used += need;
+    area_list_append(strings.string_pool.list, s, ERROR_STRING_POOL_LIST_FULL);
     if (temporary) list_as_temporary(s);
     return s;
 }
 
 rt_string* str_new_in_data_block(int32_t length, bool temporary) {
     length = std::max(length, 0);
-    if (block_top < static_cast<uint64_t>(length) + block_used) {
+    if (strings.block_top < static_cast<uint64_t>(length) + strings.block_used) {
         data_block_compact(static_cast<uint32_t>(length));
     }
     rt_string* s = take_descriptor();
     s->length = length;
-    s->data = data_block_base() + block_used;
+    s->data = data_block_base() + strings.block_used;
     s->in_data_block = 1;
-    block_used += static_cast<uint32_t>(length);
-    area_list_append(data_block_list, s, ERROR_DATA_BLOCK_LIST_FULL);
+    strings.block_used += static_cast<uint32_t>(length);
+    area_list_append(strings.data_block_list, s, ERROR_DATA_BLOCK_LIST_FULL);
     if (temporary) {
         list_as_temporary(s);
     } else {
@@ -218,18 +209,18 @@ static void release_characters(rt_string* s) {
         --list.count;
     if (list.count == count_before) return;
     if (list.count == 0) {
-        string_pool.used = 0;
+        strings.string_pool.used = 0;
         return;
     }
     const rt_string* last = list.slots[list.count - 1];
-    uint64_t end = static_cast<uint64_t>(last->data - string_pool.base) + last->length;
-    string_pool.used = std::min<uint64_t>(end + POOL_SPARE_BYTES, string_pool.size);
+    uint64_t end = static_cast<uint64_t>(last->data - strings.string_pool.base) + last->length;
+    strings.string_pool.used = std::min<uint64_t>(end + POOL_SPARE_BYTES, strings.string_pool.size);
 }
 
 void str_free(rt_string* s) {
     if (s == nullptr) return;
     s->field_binding = nullptr; // no record buffers exist in this system
-    temporary_list_state& temps = temporary_list;
+    temporary_list_state& temps = strings.temporary_list;
     if (s->temp_index != 0) {
         if (s->temp_index < temps.capacity && temps.slots[s->temp_index] == s) {
             temps.slots[s->temp_index] = nullptr;
@@ -242,12 +233,12 @@ void str_free(rt_string* s) {
 }
 
 uint32_t temporaries_mark() {
-    return temporary_list.count;
+    return strings.temporary_list.count;
 }
 
 void free_temporaries_above(uint32_t mark) {
     mark = std::max<uint32_t>(mark, 1);
-    temporary_list_state& temps = temporary_list;
+    temporary_list_state& temps = strings.temporary_list;
     while (temps.count > mark) {
         --temps.count;
         rt_string* s = temps.slots[temps.count];
@@ -264,69 +255,69 @@ static void init_area_list(string_list& list, int32_t error_number) {
 }
 
 void reset_string_storage() {
-    std::free(string_pool.base);
-    std::free(string_pool.list.slots);
-    std::free(data_block_list.slots);
-    std::free(temporary_list.slots);
-    std::free(descriptor_supply.free_stack);
-    string_pool = string_pool_state{};
-    data_block_list = string_list{};
-    temporary_list = temporary_list_state{};
+    std::free(strings.string_pool.base);
+    std::free(strings.string_pool.list.slots);
+    std::free(strings.data_block_list.slots);
+    std::free(strings.temporary_list.slots);
+    std::free(strings.descriptor_supply.free_stack);
+    strings.string_pool = string_pool_state{};
+    strings.data_block_list = string_list{};
+    strings.temporary_list = temporary_list_state{};
     // The descriptor slab stays and goes on handing out descriptors: each one given out
     // before may still be held somewhere.
-    descriptor_supply.free_stack = nullptr;
-    descriptor_supply.free_count = 0;
-    descriptor_supply.free_capacity = 0;
-    string_system_allocations = 0;
-    empty_string = nullptr;
-    space_string = nullptr;
-    block_used = DATA_BLOCK_FIRST_CHARACTER;
-    block_top = DATA_BLOCK_SIZE;
+    strings.descriptor_supply.free_stack = nullptr;
+    strings.descriptor_supply.free_count = 0;
+    strings.descriptor_supply.free_capacity = 0;
+    strings.string_system_allocations = 0;
+    strings.empty_string = nullptr;
+    strings.space_string = nullptr;
+    strings.block_used = DATA_BLOCK_FIRST_CHARACTER;
+    strings.block_top = DATA_BLOCK_SIZE;
 }
 
 void init_string_storage() {
-    string_pool.base = static_cast<uint8_t*>(string_memory_alloc(POOL_START_SIZE));
-    if (string_pool.base == nullptr) string_storage_failure(ERROR_STRING_POOL_FULL);
-    string_pool.size = POOL_START_SIZE;
-    string_pool.used = 0;
-    init_area_list(string_pool.list, ERROR_STRING_POOL_LIST_FULL);
-    init_area_list(data_block_list, ERROR_DATA_BLOCK_LIST_FULL);
+    strings.string_pool.base = static_cast<uint8_t*>(string_memory_alloc(POOL_START_SIZE));
+    if (strings.string_pool.base == nullptr) string_storage_failure(ERROR_STRING_POOL_FULL);
+    strings.string_pool.size = POOL_START_SIZE;
+    strings.string_pool.used = 0;
+    init_area_list(strings.string_pool.list, ERROR_STRING_POOL_LIST_FULL);
+    init_area_list(strings.data_block_list, ERROR_DATA_BLOCK_LIST_FULL);
 
-    temporary_list.slots = static_cast<rt_string**>(
+    strings.temporary_list.slots = static_cast<rt_string**>(
         string_memory_alloc(sizeof(rt_string*) * TEMPORARY_LIST_START_CAPACITY));
-    if (temporary_list.slots == nullptr) string_storage_failure(ERROR_TEMPORARY_LIST_FULL);
-    temporary_list.slots[0] = nullptr;
-    temporary_list.count = 1;
-    temporary_list.capacity = TEMPORARY_LIST_START_CAPACITY;
+    if (strings.temporary_list.slots == nullptr) string_storage_failure(ERROR_TEMPORARY_LIST_FULL);
+    strings.temporary_list.slots[0] = nullptr;
+    strings.temporary_list.count = 1;
+    strings.temporary_list.capacity = TEMPORARY_LIST_START_CAPACITY;
 
-    descriptor_supply.free_stack = static_cast<rt_string**>(
+    strings.descriptor_supply.free_stack = static_cast<rt_string**>(
         string_memory_alloc(sizeof(rt_string*) * FREE_STACK_START_CAPACITY));
-    if (descriptor_supply.free_stack == nullptr)
+    if (strings.descriptor_supply.free_stack == nullptr)
         string_storage_failure(ERROR_STRING_DESCRIPTORS_FULL);
-    descriptor_supply.free_count = 0;
-    descriptor_supply.free_capacity = FREE_STACK_START_CAPACITY;
+    strings.descriptor_supply.free_count = 0;
+    strings.descriptor_supply.free_capacity = FREE_STACK_START_CAPACITY;
 
-    block_used = DATA_BLOCK_FIRST_CHARACTER;
-    empty_string = str_new_in_data_block(0, false);
-    space_string = str_new_in_data_block(1, false);
-    space_string->data[0] = ' ';
+    strings.block_used = DATA_BLOCK_FIRST_CHARACTER;
+    strings.empty_string = str_new_in_data_block(0, false);
+    strings.space_string = str_new_in_data_block(1, false);
+    strings.space_string->data[0] = ' ';
 }
 
 string_storage_stats string_storage_info() {
     string_storage_stats stats;
-    stats.pool_size = string_pool.size;
-    stats.pool_used = string_pool.used;
-    stats.block_used = block_used;
-    stats.block_top = block_top;
-    stats.temp_count = temporary_list.count;
-    for (uint32_t i = 0; i < string_pool.list.count; ++i) {
-        if (string_pool.list.slots[i] != nullptr) ++stats.live_pool_strings;
+    stats.pool_size = strings.string_pool.size;
+    stats.pool_used = strings.string_pool.used;
+    stats.block_used = strings.block_used;
+    stats.block_top = strings.block_top;
+    stats.temp_count = strings.temporary_list.count;
+    for (uint32_t i = 0; i < strings.string_pool.list.count; ++i) {
+        if (strings.string_pool.list.slots[i] != nullptr) ++stats.live_pool_strings;
     }
-    for (uint32_t i = 0; i < data_block_list.count; ++i) {
-        if (data_block_list.slots[i] != nullptr) ++stats.live_block_strings;
+    for (uint32_t i = 0; i < strings.data_block_list.count; ++i) {
+        if (strings.data_block_list.slots[i] != nullptr) ++stats.live_block_strings;
     }
-    stats.free_descriptors = descriptor_supply.free_count;
-    stats.system_allocations = string_system_allocations;
-    stats.pool_base = string_pool.base;
+    stats.free_descriptors = strings.descriptor_supply.free_count;
+    stats.system_allocations = strings.string_system_allocations;
+    stats.pool_base = strings.string_pool.base;
     return stats;
 }

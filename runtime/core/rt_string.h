@@ -7,6 +7,8 @@
 // free_temporaries_above. Results of string functions are temporaries.
 #pragma once
 
+#include "runtime/core/string_record.h"
+
 #include <cstdint>
 
 struct rt_string {
@@ -22,10 +24,6 @@ struct rt_string {
     uint8_t read_only = 0;
     void* field_binding = nullptr; // always null in this system
 };
-
-// Permanent strings made at start-up.
-extern rt_string* empty_string;
-extern rt_string* space_string;
 
 // Storage set-up (start-up): the pool, descriptor slabs, lists and the two permanent
 // strings. The data_block base must already be set (legacy_memory offset 1280).
@@ -65,8 +63,6 @@ string_storage_stats string_storage_info();
 // data_block geometry inside legacy_memory.
 constexpr uint32_t DATA_BLOCK_OFFSET = 1280;
 uint8_t* data_block_base();
-extern uint32_t block_used;
-extern uint32_t block_top;
 
 template <typename T> T free_temporaries_above(uint32_t mark, T value) {
     free_temporaries_above(mark);

@@ -10,23 +10,23 @@
 namespace {
 
 uint64_t area_used(const rt_string* s) {
-    return s->in_data_block != 0 ? block_used : string_pool.used;
+    return s->in_data_block != 0 ? strings.block_used : strings.string_pool.used;
 }
 
 uint8_t* area_base(const rt_string* s) {
-    return s->in_data_block != 0 ? data_block_base() : string_pool.base;
+    return s->in_data_block != 0 ? data_block_base() : strings.string_pool.base;
 }
 
 uint8_t* area_limit(const rt_string* s) {
-    return s->in_data_block != 0 ? data_block_base() + block_top
-                                 : string_pool.base + string_pool.size;
+    return s->in_data_block != 0 ? data_block_base() + strings.block_top
+                                 : strings.string_pool.base + strings.string_pool.size;
 }
 
 void set_area_used(const rt_string* s, uint64_t used) {
     if (s->in_data_block != 0) {
-        block_used = static_cast<uint32_t>(used);
+        strings.block_used = static_cast<uint32_t>(used);
     } else {
-        string_pool.used = used;
+        strings.string_pool.used = used;
     }
 }
 
@@ -53,7 +53,7 @@ void take_over(rt_string* destination, rt_string* source) {
     list.slots[source->area_index] = destination;
     destination->area_index = source->area_index;
 
-    temporary_list_state& temps = temporary_list;
+    temporary_list_state& temps = strings.temporary_list;
     if (source->temp_index != 0 && temps.slots[source->temp_index] == source) {
         temps.slots[source->temp_index] = nullptr;
         if (source->temp_index + 1 == temps.count) --temps.count;
@@ -68,8 +68,8 @@ void relocate(rt_string* destination, const rt_string* source, int32_t length) {
     string_list& list = area_list_of(destination);
     if (listed) list.slots[destination->area_index] = nullptr;
     uint64_t free_bytes = destination->in_data_block != 0
-                              ? static_cast<uint64_t>(block_top) - block_used
-                              : string_pool.size - string_pool.used;
+                              ? static_cast<uint64_t>(strings.block_top) - strings.block_used
+                              : strings.string_pool.size - strings.string_pool.used;
     if (free_bytes < static_cast<uint64_t>(length)) {
         if (destination->in_data_block != 0) {
             data_block_compact(static_cast<uint32_t>(length));

@@ -6,7 +6,7 @@
 #include <cstring>
 
 void pool_compact(uint64_t need) {
-    string_pool_state& pool = string_pool;
+    string_pool_state& pool = strings.string_pool;
     string_list& list = pool.list;
     if (list.count > 0) {
         uint8_t* write = pool.base;
@@ -41,15 +41,15 @@ void pool_compact(uint64_t need) {
 
 void data_block_compact(uint32_t need) {
     uint8_t* base = data_block_base();
-    block_used = DATA_BLOCK_FIRST_CHARACTER;
-    for (uint32_t i = 0; i < data_block_list.count; ++i) {
-        rt_string* s = data_block_list.slots[i];
+    strings.block_used = DATA_BLOCK_FIRST_CHARACTER;
+    for (uint32_t i = 0; i < strings.data_block_list.count; ++i) {
+        rt_string* s = strings.data_block_list.slots[i];
         if (s == nullptr) continue;
-        std::memmove(base + block_used, s->data, static_cast<size_t>(s->length));
-        s->data = base + block_used;
+        std::memmove(base + strings.block_used, s->data, static_cast<size_t>(s->length));
+        s->data = base + strings.block_used;
         store_block_descriptor(s);
-        block_used += static_cast<uint32_t>(s->length);
+        strings.block_used += static_cast<uint32_t>(s->length);
     }
-    if (block_top < static_cast<uint64_t>(need) + block_used)
+    if (strings.block_top < static_cast<uint64_t>(need) + strings.block_used)
         string_storage_failure(ERROR_DATA_BLOCK_FULL);
 }

@@ -1,5 +1,5 @@
-// Internal state of the string layer, shared by its source files: descriptor supply,
-// the two character areas with their lists, and the temporary list.
+// The string layer's internals, shared by its source files; its state is the strings
+// record (string_record.h).
 #pragma once
 
 #include "runtime/core/error_numbers.h"
@@ -8,48 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// A list of string descriptors in allocation order; a released slot holds null.
-struct string_list {
-    rt_string** slots = nullptr;
-    uint32_t count = 0;
-    uint32_t capacity = 0;
-};
-
-struct string_pool_state {
-    uint8_t* base = nullptr;
-    uint64_t size = 0;
-    uint64_t used = 0; // offset of the first free byte
-    string_list list;
-};
-
-struct temporary_list_state {
-    rt_string** slots = nullptr;
-    uint32_t count = 1; // slot 0 is never used
-    uint32_t capacity = 0;
-};
-
-struct descriptor_supply_state {
-    rt_string* slab = nullptr;
-    uint32_t slab_used = 0;
-    rt_string** free_stack = nullptr;
-    uint32_t free_count = 0;
-    uint32_t free_capacity = 0;
-};
-
 constexpr uint32_t DESCRIPTOR_SLAB_SIZE = 65536;
 constexpr uint32_t AREA_LIST_START_CAPACITY = 65535;
 constexpr uint32_t TEMPORARY_LIST_START_CAPACITY = 65535;
 constexpr uint32_t FREE_STACK_START_CAPACITY = 65536;
 constexpr uint64_t POOL_START_SIZE = 1048576;
 constexpr int32_t POOL_SPARE_BYTES = 32;
-constexpr uint32_t DATA_BLOCK_SIZE = 65536;
-constexpr uint32_t DATA_BLOCK_FIRST_CHARACTER = 256;
-
-extern string_pool_state string_pool;
-extern string_list data_block_list;
-extern temporary_list_state temporary_list;
-extern descriptor_supply_state descriptor_supply;
-extern uint64_t string_system_allocations;
 
 // Every system allocation of the string layer goes through these (counted).
 void* string_memory_alloc(size_t bytes);

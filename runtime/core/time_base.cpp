@@ -6,16 +6,15 @@
 #include <ctime>
 #include <thread>
 
-namespace {
+clocks_record clocks;
 
-// Taken while the program loads, before main().
-const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
-
-} // namespace
+void reset_clocks() {
+    clocks.time_base = time_base_record{};
+}
 
 int ms_clock() {
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - process_start);
+        std::chrono::steady_clock::now() - clocks.process_start);
     // Signed 32-bit milliseconds; after 24 days it wraps like the counter it stands for.
     return static_cast<int>(static_cast<uint32_t>(elapsed.count()));
 }
@@ -63,14 +62,12 @@ void sleep_one_ms() {
 
 } // namespace
 
-time_base_record time_base;
-
 void init_time_base(bool wait_for_second) {
     if (!wait_for_second) {
         long long second = system_wall_seconds();
-        time_base.clock_at_start = ms_clock();
+        clocks.time_base.clock_at_start = ms_clock();
         int day_ms = system_local_day_ms(second < 0 ? 0 : second);
-        time_base.day_ms_at_start = day_ms < 0 ? 0 : day_ms;
+        clocks.time_base.day_ms_at_start = day_ms < 0 ? 0 : day_ms;
         return;
     }
     time_base_sources sources;
@@ -78,5 +75,5 @@ void init_time_base(bool wait_for_second) {
     sources.clock_ms = ms_clock;
     sources.local_day_ms = system_local_day_ms;
     sources.wait_a_moment = sleep_one_ms;
-    time_base = establish_time_base(sources);
+    clocks.time_base = establish_time_base(sources);
 }

@@ -2,13 +2,29 @@
 // wall-clock second boundary so that the time of day can be derived from ms_clock.
 #pragma once
 
+#include <chrono>
+#include <mutex>
+
 int ms_clock(); // ms since process start, signed 32-bit (wraps after 24.8 days)
 
 struct time_base_record {
     int clock_at_start = 0;  // ms_clock() at the start-up second boundary
     int day_ms_at_start = 0; // local time of day at that boundary, in ms
 };
-extern time_base_record time_base;
+
+struct clocks_record {
+    time_base_record time_base;
+    // Taken while the program loads, before main(); ms_clock counts from it. No reset
+    // moves it: the clock runs on for the life of the process.
+    std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+    // std::localtime shares one result among all its callers (the local time of the
+    // results' rows and kept pages' names).
+    std::mutex local_time_lock;
+};
+extern clocks_record clocks;
+
+// The time base back to zero (start-up sets it again); process_start stays.
+void reset_clocks();
 
 // Time base on a wall-clock second boundary. `wall_seconds` returns -1 when the wall
 // clock is unavailable; `local_day_ms` returns the local time of day in ms for a wall-clock

@@ -14,28 +14,12 @@ namespace {
 constexpr uint64_t SCRATCH_START_SIZE = 1048576;
 // The 8 zeroed bytes at the top of the data block that every unallocated array points at.
 constexpr uint32_t UNALLOCATED_ARRAY_CELL = 65536 - 8;
-constexpr uint64_t FIRST_LOCK_ID = 1073741824;
 constexpr uint64_t LOCK_KIND_ARRAY = 4;
-
-struct scratch_arena_state {
-    uintptr_t position = 0;
-    uintptr_t end = 0;
-    uint64_t size = 0;
-};
-
-scratch_arena_state scratch;
-uint64_t next_lock_id = FIRST_LOCK_ID;
-
-// Views made by array_view_from are reused round-robin, so a drawing loop does not use up
-// the arena; a statement never needs more views at once than this.
-constexpr int VIEW_RING_SIZE = 64;
-array_view_record view_ring[VIEW_RING_SIZE];
-int next_view = 0;
 
 array_descriptor* new_array_descriptor() {
     void* memory = scratch_alloc(sizeof(array_descriptor));
     auto* array = new (memory) array_descriptor{};
-    array->lock_id = next_lock_id++;
+    array->lock_id = variables.next_lock_id++;
     array->lock_kind = LOCK_KIND_ARRAY;
     return array;
 }
@@ -49,40 +33,51 @@ void fill_with_empty_strings(array_descriptor* array) {
 
 } // namespace
 
+variables_record variables;
+
+void reset_variables() {
+    // The arena's block stays: what it handed out may still be held (as drawing views are).
+    variables.next_lock_id = FIRST_LOCK_ID;
+    for (array_view_record& view : variables.view_ring)
+        view = array_view_record{};
+    variables.next_view = 0;
+}
+
 void init_scratch_arena() {
-    if (scratch.size != 0) return; // built once per process
+    if (variables.scratch.size != 0) return; // built once per process
     void* block = std::malloc(SCRATCH_START_SIZE);
     if (block == nullptr) raise_error(ERROR_SCRATCH_MEMORY_FULL);
-    scratch.position = reinterpret_cast<uintptr_t>(block);
-    scratch.size = SCRATCH_START_SIZE;
-    scratch.end = scratch.position + SCRATCH_START_SIZE;
+    variables.scratch.position = reinterpret_cast<uintptr_t>(block);
+    variables.scratch.size = SCRATCH_START_SIZE;
+    variables.scratch.end = variables.scratch.position + SCRATCH_START_SIZE;
 }
 
 void* scratch_alloc(uint64_t size) {
     uint64_t rounded = (size + 7) & ~uint64_t{7};
-    uintptr_t old_position = scratch.position;
+    uintptr_t old_position = variables.scratch.position;
     uintptr_t new_position = old_position + rounded;
     // Strict: an allocation ending exactly at the end also takes a new block.
-    if (scratch.size != 0 && new_position < scratch.end && new_position >= old_position) {
-        scratch.position = new_position;
+    if (variables.scratch.size != 0 && new_position < variables.scratch.end &&
+        new_position >= old_position) {
+        variables.scratch.position = new_position;
         return reinterpret_cast<void*>(old_position);
     }
-    uint64_t new_size = rounded + 2 * scratch.size;
+    uint64_t new_size = rounded + 2 * variables.scratch.size;
     void* block = std::malloc(static_cast<size_t>(new_size));
     if (block == nullptr) {
         raise_error(ERROR_SCRATCH_MEMORY_FULL);
         std::abort(); // 504 ends the process; never hand out a null variable
     }
     auto start = reinterpret_cast<uintptr_t>(block);
-    scratch.position = start + rounded;
-    scratch.end = start + new_size;
-    scratch.size = new_size;
+    variables.scratch.position = start + rounded;
+    variables.scratch.end = start + new_size;
+    variables.scratch.size = new_size;
     return block;
 }
 
 scratch_arena_info_record scratch_arena_info() {
-    return {reinterpret_cast<uint8_t*>(scratch.position), reinterpret_cast<uint8_t*>(scratch.end),
-            scratch.size};
+    return {reinterpret_cast<uint8_t*>(variables.scratch.position),
+            reinterpret_cast<uint8_t*>(variables.scratch.end), variables.scratch.size};
 }
 
 uint64_t check_index(uint64_t offset, uint64_t count) {
@@ -159,8 +154,8 @@ uint8_t* array_element(array_descriptor* array, int64_t index, uint32_t element_
 }
 
 array_view_record* array_view_from(array_descriptor* array, int64_t index, uint32_t element_size) {
-    array_view_record* view = &view_ring[next_view];
-    next_view = (next_view + 1) % VIEW_RING_SIZE;
+    array_view_record* view = &variables.view_ring[variables.next_view];
+    variables.next_view = (variables.next_view + 1) % VIEW_RING_SIZE;
     uint64_t offset = static_cast<uint64_t>(index) - static_cast<uint64_t>(array->lower_bound);
     bool in_range = !error_is_pending() && offset < array->element_count;
     uint64_t checked = check_index(offset, array->element_count);

@@ -33,6 +33,30 @@ struct array_view_record {
     int32_t byte_length = 0;
 };
 
+// Lock ids of arrays count up from here.
+constexpr uint64_t FIRST_LOCK_ID = 1073741824;
+// Views made by array_view_from are reused round-robin, so a drawing loop does not use up
+// the arena; a statement never needs more views at once than this.
+constexpr int VIEW_RING_SIZE = 64;
+
+// The bump arena's current block (never freed) and where the next allocation goes.
+struct scratch_arena_state {
+    uintptr_t position = 0;
+    uintptr_t end = 0;
+    uint64_t size = 0;
+};
+
+struct variables_record {
+    scratch_arena_state scratch;
+    uint64_t next_lock_id = FIRST_LOCK_ID;
+    array_view_record view_ring[VIEW_RING_SIZE] = {};
+    int next_view = 0;
+};
+extern variables_record variables;
+
+// Start values, but the arena keeps its block for the whole process.
+void reset_variables();
+
 uint64_t check_index(uint64_t offset, uint64_t count);
 array_view_record* array_view(uint8_t* data, int64_t byte_length, array_view_record* view);
 

@@ -229,7 +229,7 @@ void feed_replacement(const rt_string* text) {
 // Key traps: true when a record took the key (it then never reaches key_buffer).
 bool key_taken_by_trap(int32_t code, int32_t raw_code) {
     if (keyboard.feeding_replacement) return false;
-    for (key_event_record& record : key_event_table) {
+    for (key_event_record& record : trapped_keys.key_event_table) {
         const uint8_t state = record.state.load(std::memory_order_acquire);
         if (state == 0 || record.handler == nullptr) continue;
         const bool matches = record.user_scan_code != 0

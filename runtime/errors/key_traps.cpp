@@ -4,7 +4,7 @@
 #include "runtime/core/error_record.h"
 #include "runtime/core/process_flags.h"
 
-key_event_record key_event_table[KEY_EVENT_COUNT];
+trapped_keys_record trapped_keys;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr key_codes trappable_keys[] = {
 } // namespace
 
 void reset_key_traps() {
-    for (key_event_record& record : key_event_table) {
+    for (key_event_record& record : trapped_keys.key_event_table) {
         record.handler = nullptr;
         record.handler_data = 0;
         record.state = 0;
@@ -37,8 +37,8 @@ void reset_key_traps() {
         record.replacement = nullptr;
     }
     for (const key_codes& codes : trappable_keys) {
-        key_event_table[codes.index].key_code = codes.key_code;
-        key_event_table[codes.index].second_code = codes.second_code;
+        trapped_keys.key_event_table[codes.index].key_code = codes.key_code;
+        trapped_keys.key_event_table[codes.index].second_code = codes.second_code;
     }
 }
 
@@ -51,7 +51,7 @@ void set_key_trap(int32_t n, int32_t action) {
     int first = n == 0 ? 0 : n;
     int last = n == 0 ? KEY_EVENT_COUNT - 1 : n;
     for (int index = first; index <= last; ++index) {
-        key_event_record& record = key_event_table[index];
+        key_event_record& record = trapped_keys.key_event_table[index];
         switch (action) {
         case 1:
             record.state = 1;
@@ -75,7 +75,7 @@ void bind_key_trap(int32_t n, key_trap_handler handler) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    key_event_record& record = key_event_table[n];
+    key_event_record& record = trapped_keys.key_event_table[n];
     record.pending = 0;
     record.handler = handler;
 }

@@ -21,9 +21,12 @@ struct key_event_record {
     rt_string* replacement = nullptr;
 };
 constexpr int KEY_EVENT_COUNT = 32;
-extern key_event_record key_event_table[KEY_EVENT_COUNT];
+struct trapped_keys_record {
+    key_event_record key_event_table[KEY_EVENT_COUNT];
+};
+extern trapped_keys_record trapped_keys;
 
-// Start-up state: F1..F10, the arrows, F11 and F12 in their records, everything else off.
+// The record's start state: F1..F10, the arrows, F11 and F12 in their records, everything else off.
 void reset_key_traps();
 
 void set_key_trap(int32_t n, int32_t action); // 1 on, 2 off, 3 stopped; n 0 = all

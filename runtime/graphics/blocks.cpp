@@ -36,7 +36,7 @@ uint32_t page_pixel(const image_record& page, int64_t x, int64_t y) {
 
 // One row of pixel values, reused between calls (blocks are handled on the program thread).
 uint32_t* row_values(int64_t w) {
-    static std::vector<uint32_t> values;
+    std::vector<uint32_t>& values = screen.block_row_values;
     if (values.size() < size_t(w)) values.resize(size_t(w));
     return values.data();
 }

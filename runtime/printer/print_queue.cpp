@@ -6,40 +6,19 @@
 
 #include "platform/platform.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <thread>
 
+print_jobs_record& print_jobs = *new print_jobs_record;
+
 namespace {
-
-struct print_queue_record {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::shared_ptr<const queued_page>> pages;
-    int sending = 0; // pages taken from the queue and not answered yet
-    bool thread_started = false;
-    std::atomic<page_print_service> service{platform_print_page};
-};
-
-// Lives for the whole process: the printing thread may still be waiting on it while the
-// process ends, so it is never destroyed.
-print_queue_record& queue() {
-    static print_queue_record* record = new print_queue_record;
-    return *record;
-}
-
-std::atomic<printed_page_keeper> page_keeper{nullptr};
 
 void print_one(const queued_page& page) {
     platform_page_image image;
     image.pixels = page.words.data();
     image.width = page.width;
     image.height = page.height;
-    const platform_print_result result = queue().service.load()(image, page.title.c_str());
+    const platform_print_result result = print_jobs.service.load()(image, page.title.c_str());
     if (!result.sent) {
         std::fprintf(stderr, "micrometro: a page was not printed: %s\n", result.failure.c_str());
         std::fflush(stderr);
@@ -47,7 +26,7 @@ void print_one(const queued_page& page) {
 }
 
 void printing_thread() {
-    print_queue_record& q = queue();
+    print_jobs_record& q = print_jobs;
     for (;;) {
         std::shared_ptr<const queued_page> page;
         {
@@ -68,19 +47,24 @@ void printing_thread() {
 
 } // namespace
 
+void reset_print_jobs() {
+    print_jobs.page_keeper = nullptr;
+}
+
 void set_printed_page_keeper(printed_page_keeper keeper) {
-    page_keeper = keeper;
+    print_jobs.page_keeper = keeper;
 }
 
 void set_page_print_service(page_print_service service) {
-    queue().service = service != nullptr ? service : platform_print_page;
+    print_jobs.service = service != nullptr ? service : platform_print_page;
 }
 
 void queue_page_for_printing(queued_page page) {
     page.sent_at = std::chrono::system_clock::now();
     const auto shared = std::make_shared<const queued_page>(std::move(page));
-    if (const printed_page_keeper keeper = page_keeper.load(); keeper != nullptr) keeper(shared);
-    print_queue_record& q = queue();
+    if (const printed_page_keeper keeper = print_jobs.page_keeper.load(); keeper != nullptr)
+        keeper(shared);
+    print_jobs_record& q = print_jobs;
     {
         std::lock_guard<std::mutex> guard(q.lock);
         q.pages.push_back(shared);
@@ -93,14 +77,14 @@ void queue_page_for_printing(queued_page page) {
 }
 
 bool wait_for_printing(int limit_ms) {
-    print_queue_record& q = queue();
+    print_jobs_record& q = print_jobs;
     std::unique_lock<std::mutex> guard(q.lock);
     return q.changed.wait_for(guard, std::chrono::milliseconds(limit_ms),
                               [&q] { return q.pages.empty() && q.sending == 0; });
 }
 
 int pages_waiting_for_printer() {
-    print_queue_record& q = queue();
+    print_jobs_record& q = print_jobs;
     std::lock_guard<std::mutex> guard(q.lock);
     return int(q.pages.size()) + q.sending;
 }

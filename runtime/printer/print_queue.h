@@ -5,9 +5,13 @@
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,24 @@ void set_printed_page_keeper(printed_page_keeper keeper);
 using page_print_service = platform_print_result (*)(const platform_page_image& page,
                                                      const char* job_title);
 void set_page_print_service(page_print_service service);
+
+// The pages on their way and the printing thread's handshake. Lives for the whole process
+// (held, never destroyed): the printing thread may still be waiting on it as the process
+// ends.
+struct print_jobs_record {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<const queued_page>> pages;
+    int sending = 0; // pages taken from the queue and not answered yet
+    bool thread_started = false;
+    std::atomic<page_print_service> service{platform_print_page};
+    std::atomic<printed_page_keeper> page_keeper{nullptr};
+};
+extern print_jobs_record& print_jobs;
+
+// No page keeper. The queue and its thread go on with the pages they hold, and the print
+// service stays as a test program set it before start-up.
+void reset_print_jobs();
 
 // Adds a page, stamped with the time it was sent; starts the printing thread on first use.
 void queue_page_for_printing(queued_page page);

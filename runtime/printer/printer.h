@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 struct printer_record {
@@ -18,6 +19,10 @@ struct printer_record {
     int32_t printer_column = 1;
     int32_t printer_width = 80;
     int32_t printer_list_active = 0; // a printer print statement is running
+    // The jobs' title and owner, set by the program thread and read where pages are sent.
+    std::mutex job_title_lock;
+    std::string job_title = "Document";
+    std::string job_owner;
 };
 extern printer_record printer;
 

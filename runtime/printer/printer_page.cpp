@@ -132,7 +132,7 @@ void printer_next_zone() {
     if (held) return;
     // At most one line of blanks, even if a blank failed to move the cursor.
     for (int32_t step = 0; page != nullptr && step <= page_columns(*page); ++step) {
-        printer_print_string(space_string, 0);
+        printer_print_string(strings.space_string, 0);
         page = printer_page_record();
         if (page == nullptr || error_is_pending()) return;
         int32_t columns = page_columns(*page);
@@ -144,7 +144,7 @@ void printer_next_zone() {
 }
 
 int32_t printer_page_for_list() {
-    if (printer.printer_page == 0) printer_print_string(empty_string, 0);
+    if (printer.printer_page == 0) printer_print_string(strings.empty_string, 0);
     return printer.printer_page;
 }
 
@@ -214,13 +214,13 @@ void reset_printer() {
 }
 
 void install_printer_output() {
-    printer_output.rules_apply = printer_page_is_written;
-    printer_output.glyph_drawn = printer_glyph_drawn;
-    printer_output.cursor_code = printer_cursor_moved;
-    printer_output.line_ended = printer_line_ended;
-    printer_output.form_feed = printer_form_feed;
-    printer_output.page_full = printer_page_full;
-    printer_output.list_active = printer_list_is_active;
-    printer_output.page_for_list = printer_page_for_list;
-    printer_output.set_width = set_printer_width;
+    screen.printer_output.rules_apply = printer_page_is_written;
+    screen.printer_output.glyph_drawn = printer_glyph_drawn;
+    screen.printer_output.cursor_code = printer_cursor_moved;
+    screen.printer_output.line_ended = printer_line_ended;
+    screen.printer_output.form_feed = printer_form_feed;
+    screen.printer_output.page_full = printer_page_full;
+    screen.printer_output.list_active = printer_list_is_active;
+    screen.printer_output.page_for_list = printer_page_for_list;
+    screen.printer_output.set_width = set_printer_width;
 }

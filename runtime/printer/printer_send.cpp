@@ -24,11 +24,6 @@ namespace {
 
 constexpr uint8_t PAPER = 15;
 
-// The job's title and owner, set by the program thread and read where pages are sent.
-std::mutex job_title_lock;
-std::string job_title = "Document";
-std::string job_owner;
-
 // A negative handle must be a live image; a page number selects that screen page.
 // Does not look at a pending error: the exit flush must still send while one is shown.
 image_record* image_for_sending(int32_t handle) {
@@ -72,23 +67,23 @@ void clear_printer_page(image_record& page) {
 } // namespace
 
 void set_printer_job_title(const std::string& title) {
-    std::lock_guard<std::mutex> guard(job_title_lock);
-    job_title = title;
+    std::lock_guard<std::mutex> guard(printer.job_title_lock);
+    printer.job_title = title;
 }
 
 std::string printer_job_title() {
-    std::lock_guard<std::mutex> guard(job_title_lock);
-    return job_title;
+    std::lock_guard<std::mutex> guard(printer.job_title_lock);
+    return printer.job_title;
 }
 
 void set_printer_job_owner(const std::string& owner) {
-    std::lock_guard<std::mutex> guard(job_title_lock);
-    job_owner = owner;
+    std::lock_guard<std::mutex> guard(printer.job_title_lock);
+    printer.job_owner = owner;
 }
 
 std::string printer_job_owner() {
-    std::lock_guard<std::mutex> guard(job_title_lock);
-    return job_owner;
+    std::lock_guard<std::mutex> guard(printer.job_title_lock);
+    return printer.job_owner;
 }
 
 bool flush_printer_at_exit(int limit_ms) {
@@ -129,8 +124,8 @@ void printer_idle_flush() {
         if (printer.printer_page_pending.load() != 0) {
             // Read the clock directly: timer_seconds answers 0 while the program thread has
             // an error pending, which would send a page early while the error dialog is open.
-            uint32_t day_ms =
-                time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
+            uint32_t day_ms = time_of_day_ms(ms_clock(), clocks.time_base.clock_at_start,
+                                             clocks.time_base.day_ms_at_start);
             double silence = std::fabs(timer_seconds_at(day_ms, 0.001, true) -
                                        printer.last_printer_output.load());
             image_record* page = printer_page_record();

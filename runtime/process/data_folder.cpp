@@ -15,6 +15,22 @@
 #include <system_error>
 #include <thread>
 
+// The data folder's record: the folder chosen, whether its failure was said, and the data
+// thread's queue. Lives for the whole process (held, never destroyed): the data thread may
+// still wait on it as the process ends.
+struct data_folder_record {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool chosen = false; // a folder (maybe none) was chosen: failures are said
+    std::string folder;
+    bool failure_said = false;
+    std::deque<std::function<void()>> jobs;
+    int working = 0; // jobs taken and not finished
+    bool thread_started = false;
+    std::map<std::string, std::vector<std::string>> held; // by file name
+};
+data_folder_record& data_writes = *new data_folder_record;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,24 +45,6 @@ constexpr const char* FAILURE_BOX_HINT =
     "L'esercitazione continua. Un'altra cartella si sceglie con --data-dir CARTELLA o con "
     "MICROMETRO_DATA_DIR.";
 
-struct data_folder_record {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool chosen = false; // a folder (maybe none) was chosen: failures are said
-    std::string folder;
-    bool failure_said = false;
-    std::deque<std::function<void()>> jobs;
-    int working = 0; // jobs taken and not finished
-    bool thread_started = false;
-    std::map<std::string, std::vector<std::string>> held; // by file name
-};
-
-// Lives for the whole process: the data thread may still wait on it as the process ends.
-data_folder_record& record() {
-    static data_folder_record* kept = new data_folder_record;
-    return *kept;
-}
-
 fs::path utf8_path(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
@@ -58,7 +56,7 @@ std::string path_utf8(const fs::path& path) {
 
 // The folder as chosen, and whether failures are to be said (data thread).
 bool chosen_folder(std::string& folder) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     std::lock_guard<std::mutex> guard(r.lock);
     folder = r.folder;
     return r.chosen;
@@ -86,7 +84,7 @@ void show_failure_box(const std::string& italian) {
 }
 
 void say_failure_once(const failure_text& text) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     {
         std::lock_guard<std::mutex> guard(r.lock);
         if (!r.chosen || r.failure_said) return;
@@ -121,7 +119,7 @@ bool make_folder(const std::string& subfolder, fs::path& path) {
 }
 
 void data_thread() {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     for (;;) {
         std::function<void()> job;
         {
@@ -151,7 +149,7 @@ void data_thread() {
 
 // Queues a job unless no folder was chosen at all.
 void queue_job(std::function<void()> job) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     {
         std::lock_guard<std::mutex> guard(r.lock);
         if (!r.chosen) return;
@@ -166,7 +164,7 @@ void queue_job(std::function<void()> job) {
 
 void append_now(const std::string& file_name, const std::string& header,
                 std::vector<std::string> records) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     {
         std::lock_guard<std::mutex> guard(r.lock);
         auto held = r.held.find(file_name);
@@ -243,7 +241,7 @@ void write_new_now(const std::string& subfolder, const std::string& stem,
 } // namespace
 
 std::string choose_data_folder(const data_folder_inputs& inputs) {
-    static const std::string option = "--data-dir";
+    const std::string option = "--data-dir";
     std::string chosen;
     bool on_command_line = false;
     for (size_t i = 0; i < inputs.arguments.size(); ++i) {
@@ -283,20 +281,20 @@ void init_data_folder() {
 }
 
 void set_data_folder(const std::string& folder) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     std::lock_guard<std::mutex> guard(r.lock);
     r.chosen = true;
     r.folder = folder;
 }
 
 std::string data_folder() {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     std::lock_guard<std::mutex> guard(r.lock);
     return r.folder;
 }
 
 void reset_data_folder() {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     std::lock_guard<std::mutex> guard(r.lock);
     r.chosen = false;
     r.folder.clear();
@@ -320,7 +318,7 @@ void write_new_data_file(const std::string& subfolder, const std::string& stem,
 }
 
 bool wait_for_data_writes(int limit_ms) {
-    data_folder_record& r = record();
+    data_folder_record& r = data_writes;
     std::unique_lock<std::mutex> guard(r.lock);
     return r.changed.wait_for(guard, std::chrono::milliseconds(limit_ms),
                               [&r] { return r.jobs.empty() && r.working == 0; });

@@ -28,8 +28,8 @@ void sleep_ms(int ms) {
 
 // Ticks since midnight at 18.2 per second, low three bytes at 0x46C.
 void update_tick_count() {
-    const uint32_t ticks =
-        bios_tick_count(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start);
+    const uint32_t ticks = bios_tick_count(ms_clock(), clocks.time_base.clock_at_start,
+                                           clocks.time_base.day_ms_at_start);
     for (int i = 0; i < 3; ++i)
         legacy_memory_store(BIOS_TICKS + i, uint8_t(ticks >> (8 * i)), std::memory_order_relaxed);
 }

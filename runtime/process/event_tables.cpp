@@ -1,9 +1,7 @@
 // The timer-event table and the input-device table as start-up leaves them.
 #include "runtime/process/event_tables.h"
 
-std::vector<timer_event_record> timer_event_table;
-std::vector<device_record> device_table;
-int device_count = 0;
+events_record events;
 
 namespace {
 
@@ -24,15 +22,21 @@ constexpr device_kind start_up_devices[] = {
 
 } // namespace
 
+void reset_events() {
+    events.timer_event_table.clear();
+    events.device_table.clear();
+    events.device_count = 0;
+}
+
 void reset_timer_table() {
-    timer_event_table.assign(1, timer_event_record{});
-    timer_event_table[0].in_use = 1;
+    events.timer_event_table.assign(1, timer_event_record{});
+    events.timer_event_table[0].in_use = 1;
 }
 
 void reset_device_table() {
-    device_table.assign(DEVICE_TABLE_SIZE, device_record{});
+    events.device_table.assign(DEVICE_TABLE_SIZE, device_record{});
     for (const device_kind& kind : start_up_devices) {
-        device_record& device = device_table[kind.slot];
+        device_record& device = events.device_table[kind.slot];
         device.in_use = 1;
         device.kind = kind.kind;
         device.description = kind.description;
@@ -45,5 +49,5 @@ void reset_device_table() {
         device.state[1].assign(device.state_size, 0);
         device.name = kind.name;
     }
-    device_count = 2;
+    events.device_count = 2;
 }

@@ -14,7 +14,6 @@ struct timer_event_record {
     double interval = 0.0;
     double last_time = 0.0;
 };
-extern std::vector<timer_event_record> timer_event_table;
 
 struct device_record {
     int in_use = 0;
@@ -28,8 +27,16 @@ struct device_record {
     std::string name;
 };
 constexpr int DEVICE_TABLE_SIZE = 1001;
-extern std::vector<device_record> device_table;
-extern int device_count;
+
+struct events_record {
+    std::vector<timer_event_record> timer_event_table;
+    std::vector<device_record> device_table;
+    int device_count = 0;
+};
+extern events_record events;
+
+// Both tables empty (start-up then fills them).
+void reset_events();
 
 // The one timer record of start-up (in use, no handler).
 void reset_timer_table();

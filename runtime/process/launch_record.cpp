@@ -11,4 +11,6 @@ void reset_launch_record() {
     launch.program_body = nullptr;
     launch.window_title.clear();
     launch.start_up_waits_for_second = true;
+    launch.error_caption_name.clear();
+    launch.caption_name_built = false;
 }

@@ -28,6 +28,9 @@ struct launch_record {
     // environment, by option name (apply_command_line).
     std::span<const command_option> program_options;
     std::map<std::string, std::string> option_values;
+    // The executable's name for the error box's caption, taken at the first report.
+    std::string error_caption_name;
+    bool caption_name_built = false;
 };
 extern launch_record launch;
 // Everything in `launch` back to its start value (what the program sets included).

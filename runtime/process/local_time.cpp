@@ -1,20 +1,15 @@
 #include "runtime/process/local_time.h"
 
+#include "runtime/core/time_base.h"
+
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 
-namespace {
-
-// std::localtime shares one result among all its callers.
-std::mutex local_time_lock;
-
-} // namespace
-
 local_date_time local_date_time_of(std::chrono::system_clock::time_point when) {
     local_date_time result;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::lock_guard<std::mutex> guard(local_time_lock);
+    std::lock_guard<std::mutex> guard(clocks.local_time_lock);
     const std::tm* local = std::localtime(&seconds);
     if (local == nullptr) return result;
     result.year = local->tm_year + 1900;

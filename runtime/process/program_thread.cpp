@@ -71,7 +71,7 @@ void end_program() {
     set_text_viewport(row, row, 1);
 
     uint32_t mark = temporaries_mark();
-    print_string(empty_string, 1);
+    print_string(strings.empty_string, 1);
     print_string(str_from_cstr("Press any key to continue"), 0);
     free_temporaries_above(mark);
 

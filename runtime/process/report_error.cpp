@@ -9,27 +9,19 @@
 
 #include <new>
 
-namespace {
-
-// The executable's name, taken at the first report and kept.
-std::string error_caption_name;
-bool caption_name_built = false;
-
-} // namespace
-
 void report_error() {
     error_dialog_texts dialog;
     try {
-        if (!caption_name_built) {
+        if (!launch.caption_name_built) {
             const char* argv0 = launch.program_argc > 0 && launch.program_argv != nullptr
                                     ? launch.program_argv[0]
                                     : nullptr;
-            error_caption_name = program_file_name(argv0);
-            caption_name_built = true;
+            launch.error_caption_name = program_file_name(argv0);
+            launch.caption_name_built = true;
         }
         dialog = build_error_dialog(error_state.pending_error, error_state.error_line,
                                     error_state.error_include_line, error_state.error_include_name,
-                                    error_caption_name.c_str());
+                                    launch.error_caption_name.c_str());
     } catch (const std::bad_alloc&) {
         platform_exit_process(0); // no storage for the texts: end without a box
     }

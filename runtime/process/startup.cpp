@@ -46,8 +46,8 @@ namespace {
 constexpr uint32_t UNALLOCATED_ARRAY_CELL = 65536 - 8;
 
 void init_legacy_memory() {
-    std::memset(legacy_memory, 0, sizeof legacy_memory);
-    block_top = UNALLOCATED_ARRAY_CELL;
+    reset_memory();
+    strings.block_top = UNALLOCATED_ARRAY_CELL;
     std::memset(data_block_base() + UNALLOCATED_ARRAY_CELL, 0, 8);
 }
 
@@ -71,6 +71,7 @@ namespace {
 // Every record that start-up builds: all but `launch`.
 void reset_state_records() {
     reset_process_flags();
+    reset_memory();
     reset_error_record();
     reset_key_traps();
     reset_frame_builder();
@@ -83,7 +84,11 @@ void reset_state_records() {
     reset_string_storage();
     reset_gestures();
     reset_data_folder();
-    set_printed_page_keeper(nullptr);
+    reset_print_jobs();
+    reset_variables();
+    reset_random_numbers();
+    reset_clocks();
+    reset_events();
 }
 
 } // namespace
@@ -110,7 +115,7 @@ void build_runtime_state(int argc, char** argv) {
     screen.screen_untouched = 1;
     reset_device_table();
     install_printer_output();
-    ask_seed = ask_seed_from_user;
+    random_numbers.ask_seed = ask_seed_from_user;
 }
 
 int runtime_main(int argc, char** argv) {

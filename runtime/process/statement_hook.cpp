@@ -34,7 +34,7 @@ void dispatch_events() {
     while (took) {
         took = false;
         for (int index = 1; index < KEY_EVENT_COUNT; ++index) {
-            key_event_record& record = key_event_table[index];
+            key_event_record& record = trapped_keys.key_event_table[index];
             key_trap_handler handler = record.handler.load();
             if (handler == nullptr || record.state != 1 || record.pending == 0) continue;
             if (error_state.in_key_handler != 0) return; // no nesting: presses wait for the handler

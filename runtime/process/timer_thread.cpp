@@ -16,7 +16,7 @@ namespace {
 // One scan of the timer table. Returns false when a pause was asked for in the middle.
 bool scan_timer_events() {
     double now = ms_clock() * 0.001;
-    for (timer_event_record& timer : timer_event_table) {
+    for (timer_event_record& timer : events.timer_event_table) {
         if (timer.in_use && timer.handler != 0 && timer.state != 0 && !timer.pending &&
             now - timer.last_time > timer.interval) {
             if (timer.last_time == 0.0) {
@@ -37,7 +37,7 @@ bool scan_timer_events() {
 
 // True when some timer can fire: only then is a 1 ms poll worth its wake-ups.
 bool any_timer_armed() {
-    for (const timer_event_record& timer : timer_event_table)
+    for (const timer_event_record& timer : events.timer_event_table)
         if (timer.in_use && timer.handler != 0 && timer.state != 0) return true;
     return false;
 }

@@ -71,7 +71,7 @@ glyph_end print_glyph(uint8_t c, bool may_hold) {
     image_record* page = screen.write_page;
     draw_character(page, c);
     // A full printer line has been ended in place of this glyph's cursor step.
-    if (printer_rules_apply() && printer_output.glyph_drawn()) return glyph_end::wrapped;
+    if (printer_rules_apply() && screen.printer_output.glyph_drawn()) return glyph_end::wrapped;
     // The frame builder reads the cursor meanwhile: it only ever sees a cell of the page.
     const int32_t columns = text_columns(page);
     if (page->cursor_x + 1 <= columns) {
@@ -101,7 +101,7 @@ glyph_end print_tab(bool may_hold) {
 
 void form_feed() {
     if (printer_rules_apply())
-        printer_output.form_feed();
+        screen.printer_output.form_feed();
     else
         clear_screen(0, 0, 0);
 }
@@ -120,7 +120,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_y = int16_t(page->cursor_y + 1);
             }
         }
-        if (printer_rules_apply()) printer_output.cursor_code(c);
+        if (printer_rules_apply()) screen.printer_output.cursor_code(c);
         return true;
     case 29: // cursor left
         if (!(page->cursor_x == 1 &&
@@ -133,7 +133,7 @@ bool act_on_control_code(uint8_t c) {
                 page->cursor_x = int16_t(columns);
             }
         }
-        if (printer_rules_apply()) printer_output.cursor_code(c);
+        if (printer_rules_apply()) screen.printer_output.cursor_code(c);
         return true;
     case 30: // cursor up
         if (page->top_row < page->cursor_y && page->cursor_y <= page->bottom_row) page->cursor_y--;
@@ -147,7 +147,7 @@ bool act_on_control_code(uint8_t c) {
     case 11: // home
         page->cursor_x = 1;
         page->cursor_y = page->top_row;
-        if (printer_rules_apply()) printer_output.cursor_code(c);
+        if (printer_rules_apply()) screen.printer_output.cursor_code(c);
         return true;
     case 7: // bell: a pause, nothing drawn
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -202,7 +202,7 @@ void print_newline() {
         return;
     }
     const bool printer = printer_rules_apply();
-    if (printer) printer_output.line_ended();
+    if (printer) screen.printer_output.line_ended();
     page->cursor_x = 1;
     if (page->cursor_y + 1 <= page->bottom_row) {
         page->cursor_y = int16_t(page->cursor_y + 1);
@@ -210,7 +210,7 @@ void print_newline() {
     }
     if (printer) {
         // A full printer page goes to the printer and starts afresh instead of scrolling.
-        printer_output.page_full();
+        screen.printer_output.page_full();
         return;
     }
     if (page->is_text)

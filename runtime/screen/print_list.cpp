@@ -39,7 +39,7 @@ void print_next_zone() {
     }
     const int32_t columns = text_columns(screen.write_page);
     do {
-        print_string(space_string, 0);
+        print_string(strings.space_string, 0);
         if (error_is_pending()) return;
         const int32_t x = screen.write_page->cursor_x;
         if (x == 1) return;
@@ -64,7 +64,7 @@ rt_string* blanks_to_column(int32_t n) {
         carriage_return = page->hold_cursor == 0;
     }
     rt_string* result = str_new(length + (carriage_return ? 1 : 0), true);
-    if (result == nullptr) return empty_string;
+    if (result == nullptr) return strings.empty_string;
     int32_t i = 0;
     if (carriage_return) result->data[i++] = 13;
     for (; i < result->length; ++i)
@@ -75,20 +75,20 @@ rt_string* blanks_to_column(int32_t n) {
 } // namespace
 
 rt_string* tab_string(int32_t n) {
-    if (error_is_pending()) return empty_string;
+    if (error_is_pending()) return strings.empty_string;
     if (n < -32768 || n > 32767) {
         raise_error(ERROR_OVERFLOW);
-        return empty_string;
+        return strings.empty_string;
     }
-    if (screen.write_page == nullptr) return empty_string;
-    if (printer_output.list_active == nullptr || !printer_output.list_active())
+    if (screen.write_page == nullptr) return strings.empty_string;
+    if (screen.printer_output.list_active == nullptr || !screen.printer_output.list_active())
         return blanks_to_column(n);
     // The printer's print list counts from the printer page's cursor.
-    const int32_t printer = printer_output.page_for_list();
-    if (error_is_pending()) return empty_string;
+    const int32_t printer = screen.printer_output.page_for_list();
+    if (error_is_pending()) return strings.empty_string;
     const int32_t noted = get_write_page();
     set_write_page(printer);
-    rt_string* result = error_is_pending() ? empty_string : blanks_to_column(n);
+    rt_string* result = error_is_pending() ? strings.empty_string : blanks_to_column(n);
     set_write_page(noted);
     return result;
 }

@@ -14,6 +14,8 @@ void reset_screen() {
     screen.blink_enabled = 1;
     screen.screen_untouched = 0;
     screen.text_size_pending = text_size_request{};
+    screen.printer_output = printer_output_table{};
+    screen.block_row_values.clear();
     screen.last_active_page = 0;
     screen.page_zero_adopted = 0;
     screen.control_codes_drawn = 0;

@@ -101,7 +101,7 @@ bool build_text_pages(text_layout layout) {
     screen.page_table.assign(TEXT_PAGE_COUNT, 0);
     for (int32_t i = 0; i < TEXT_PAGE_COUNT; ++i) {
         uint32_t slot = uint32_t(i) < in_memory
-                            ? wrap_image(legacy_memory + TEXT_AREA + uint32_t(i) * page_size,
+                            ? wrap_image(memory.legacy_memory + TEXT_AREA + uint32_t(i) * page_size,
                                          layout.columns, layout.rows, 0)
                             : new_image(layout.columns, layout.rows, 0);
         if (slot == 0) {
@@ -114,8 +114,8 @@ bool build_text_pages(text_layout layout) {
         screen.page_table[i] = slot;
     }
     for (uint32_t offset = 0; offset < TEXT_AREA_SIZE; offset += 2) {
-        legacy_memory[TEXT_AREA + offset] = ' ';
-        legacy_memory[TEXT_AREA + offset + 1] = 7;
+        memory.legacy_memory[TEXT_AREA + offset] = ' ';
+        memory.legacy_memory[TEXT_AREA + offset + 1] = 7;
     }
     return true;
 }
@@ -143,8 +143,8 @@ bool build_screen(int32_t mode, text_size old) {
         if (!build_text_pages(choose_text_layout(old))) return false;
         slot = screen.page_table[0];
     } else if (mode == 13) {
-        std::memset(legacy_memory + MODE_13_AREA, 0, 320 * 200);
-        slot = wrap_image(legacy_memory + MODE_13_AREA, 320, 200, 13);
+        std::memset(memory.legacy_memory + MODE_13_AREA, 0, 320 * 200);
+        slot = wrap_image(memory.legacy_memory + MODE_13_AREA, 320, 200, 13);
     } else {
         const mode_defaults* defaults = find_mode_defaults(mode);
         slot = new_image(defaults->screen_width, defaults->screen_height, mode);

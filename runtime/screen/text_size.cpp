@@ -194,7 +194,7 @@ void set_printer_width(int32_t columns, uint32_t mask) {
         raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
         return;
     }
-    if (printer_output.set_width != nullptr) printer_output.set_width(columns);
+    if (screen.printer_output.set_width != nullptr) screen.printer_output.set_width(columns);
 }
 
 } // namespace

@@ -35,28 +35,28 @@ TEST_F(startup_state, key_event_table_holds_the_trappable_keys) {
     table[31] = {0x8600, 0};
     for (int i = 0; i < KEY_EVENT_COUNT; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(key_event_table[i].key_code, table[i].key_code);
-        EXPECT_EQ(key_event_table[i].second_code, table[i].second_code);
-        EXPECT_EQ(key_event_table[i].user_scan_code, 0);
-        EXPECT_EQ(key_event_table[i].replacement, nullptr);
+        EXPECT_EQ(trapped_keys.key_event_table[i].key_code, table[i].key_code);
+        EXPECT_EQ(trapped_keys.key_event_table[i].second_code, table[i].second_code);
+        EXPECT_EQ(trapped_keys.key_event_table[i].user_scan_code, 0);
+        EXPECT_EQ(trapped_keys.key_event_table[i].replacement, nullptr);
     }
 }
 
 TEST_F(startup_state, timer_table_has_one_record_in_use_without_handler) {
-    ASSERT_EQ(timer_event_table.size(), 1u);
-    EXPECT_EQ(timer_event_table[0].in_use, 1);
-    EXPECT_EQ(timer_event_table[0].handler, 0);
-    EXPECT_EQ(timer_event_table[0].state, 0);
-    EXPECT_EQ(timer_event_table[0].pending, 0);
+    ASSERT_EQ(events.timer_event_table.size(), 1u);
+    EXPECT_EQ(events.timer_event_table[0].in_use, 1);
+    EXPECT_EQ(events.timer_event_table[0].handler, 0);
+    EXPECT_EQ(events.timer_event_table[0].state, 0);
+    EXPECT_EQ(events.timer_event_table[0].pending, 0);
 }
 
 TEST_F(startup_state, device_table_registers_keyboard_and_mouse) {
-    ASSERT_EQ(device_table.size(), static_cast<size_t>(DEVICE_TABLE_SIZE));
-    EXPECT_EQ(device_count, 2);
-    EXPECT_EQ(device_table[0].in_use, 0);
-    EXPECT_EQ(device_table[3].in_use, 0);
+    ASSERT_EQ(events.device_table.size(), static_cast<size_t>(DEVICE_TABLE_SIZE));
+    EXPECT_EQ(events.device_count, 2);
+    EXPECT_EQ(events.device_table[0].in_use, 0);
+    EXPECT_EQ(events.device_table[3].in_use, 0);
 
-    const device_record& keyboard = device_table[1];
+    const device_record& keyboard = events.device_table[1];
     EXPECT_EQ(keyboard.in_use, 1);
     EXPECT_EQ(keyboard.kind, 2);
     EXPECT_EQ(keyboard.description, "[KEYBOARD][BUTTON]");
@@ -66,7 +66,7 @@ TEST_F(startup_state, device_table_registers_keyboard_and_mouse) {
     EXPECT_EQ(keyboard.state[0].size(), 520u);
     EXPECT_EQ(keyboard.state[1].size(), 520u);
 
-    const device_record& mouse = device_table[2];
+    const device_record& mouse = events.device_table[2];
     EXPECT_EQ(mouse.kind, 3);
     EXPECT_EQ(mouse.description, "[MOUSE][BUTTON][AXIS][WHEEL]");
     EXPECT_EQ(mouse.name, "Mouse");
@@ -78,17 +78,17 @@ TEST_F(startup_state, device_table_registers_keyboard_and_mouse) {
 }
 
 TEST_F(startup_state, data_block_starts_below_the_unallocated_array_cell) {
-    EXPECT_EQ(data_block_base(), legacy_memory + 1280);
+    EXPECT_EQ(data_block_base(), memory.legacy_memory + 1280);
     const uint8_t zeros[8] = {};
     EXPECT_EQ(std::memcmp(data_block_base() + 65528, zeros, 8), 0);
-    EXPECT_LE(block_top, 65528u);
+    EXPECT_LE(strings.block_top, 65528u);
 }
 
 TEST_F(startup_state, key_buffer_starts_empty) {
-    EXPECT_EQ(legacy_memory[BIOS_KEY_HEAD], 0x1E);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_HEAD + 1], 0);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_TAIL], 0x1E);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_TAIL + 1], 0);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_HEAD], 0x1E);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_HEAD + 1], 0);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_TAIL], 0x1E);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_TAIL + 1], 0);
 }
 
 TEST_F(startup_state, arguments_and_directories_are_kept) {

@@ -24,22 +24,22 @@ class random_time_test : public runtime_test {
   protected:
     void SetUp() override {
         runtime_test::SetUp();
-        saved_state = rnd_state;
-        rnd_state = rnd_start_state;
+        saved_state = random_numbers.rnd_state;
+        random_numbers.rnd_state = random_numbers.rnd_start_state;
     }
     void TearDown() override {
-        rnd_state = saved_state;
+        random_numbers.rnd_state = saved_state;
         clear_runtime_errors();
     }
     uint32_t saved_state = 0;
 };
 
 TEST_F(random_time_test, generator_starts_with_the_classic_sequence) {
-    EXPECT_EQ(rnd_start_state, 0x50000u);
+    EXPECT_EQ(random_numbers.rnd_start_state, 0x50000u);
     EXPECT_FLOAT_EQ(rnd_next(0, false), 0.7055475f);
     EXPECT_FLOAT_EQ(rnd_next(0, false), 0.533424f);
     EXPECT_FLOAT_EQ(rnd_next(0, false), 0.5795186f);
-    EXPECT_LT(rnd_state, 0x1000000u);
+    EXPECT_LT(random_numbers.rnd_state, 0x1000000u);
 }
 
 TEST_F(random_time_test, zero_repeats_the_previous_number) {
@@ -52,7 +52,7 @@ TEST_F(random_time_test, zero_repeats_the_previous_number) {
 TEST_F(random_time_test, negative_argument_reseeds_from_its_bit_pattern) {
     // -1 is 0xBF800000: state 0x800000 + 0xBF, then one step.
     float first = rnd_next(-1, true);
-    EXPECT_EQ(rnd_state, 0x395886u);
+    EXPECT_EQ(random_numbers.rnd_state, 0x395886u);
     EXPECT_EQ(first, float(0x395886) / 16777216.0f);
     rnd_next(0.3f, true);
     EXPECT_EQ(rnd_next(-1, true), first); // the same seed, the same number
@@ -67,31 +67,31 @@ TEST_F(random_time_test, numbers_lie_in_the_unit_interval) {
 }
 
 TEST_F(random_time_test, seeding_keeps_or_resets_the_low_byte) {
-    rnd_state = 0xABCD34;
+    random_numbers.rnd_state = 0xABCD34;
     randomize_seed(1.0, 1); // upper pattern 0x3FF00000
-    EXPECT_EQ(rnd_state, 0x3FF034u);
-    rnd_state = 0xABCD34;
+    EXPECT_EQ(random_numbers.rnd_state, 0x3FF034u);
+    random_numbers.rnd_state = 0xABCD34;
     randomize_seed(1.0, 3); // low byte from the start state
-    EXPECT_EQ(rnd_state, 0x3FF000u);
+    EXPECT_EQ(random_numbers.rnd_state, 0x3FF000u);
     // The same seed (and low byte) gives the same sequence; a seed one tick later another.
-    rnd_state = 0;
+    random_numbers.rnd_state = 0;
     randomize_seed(1234.5, 1);
     float a = rnd_next(0, false);
-    rnd_state = 0;
+    random_numbers.rnd_state = 0;
     randomize_seed(1234.5, 1);
     EXPECT_EQ(rnd_next(0, false), a);
-    rnd_state = 0;
+    random_numbers.rnd_state = 0;
     randomize_seed(1234.5 + 1.0 / 18.2, 1);
     EXPECT_NE(rnd_next(0, false), a);
 }
 
 TEST_F(random_time_test, nothing_happens_while_an_error_is_pending) {
     raise_error(5);
-    uint32_t before = rnd_state;
+    uint32_t before = random_numbers.rnd_state;
     EXPECT_EQ(rnd_next(0, false), 0.0f);
     randomize_seed(1.0, 1);
     EXPECT_EQ(timer_seconds(0, false), 0.0);
-    EXPECT_EQ(rnd_state, before);
+    EXPECT_EQ(random_numbers.rnd_state, before);
 }
 
 TEST_F(random_time_test, time_of_day_counts_from_the_start_up_base_and_wraps_at_midnight) {
@@ -149,9 +149,9 @@ TEST_F(random_time_test, timer_step_must_be_positive) {
 }
 
 TEST_F(random_time_test, timer_follows_the_clock) {
-    double expected = timer_seconds_at(
-        time_of_day_ms(ms_clock(), time_base.clock_at_start, time_base.day_ms_at_start), 0.001,
-        true);
+    double expected = timer_seconds_at(time_of_day_ms(ms_clock(), clocks.time_base.clock_at_start,
+                                                      clocks.time_base.day_ms_at_start),
+                                       0.001, true);
     double now = timer_seconds(0.001, true);
     EXPECT_GE(now, 0.0);
     EXPECT_LT(now, 86400.0);
@@ -191,21 +191,21 @@ class seed_prompt_test : public random_time_test {
 
 TEST_F(seed_prompt_test, asks_for_a_whole_number_and_seeds_with_it) {
     clear_screen(0, 0, 0);
-    rnd_state = 0x123456;
+    random_numbers.rnd_state = 0x123456;
     type("-1x2\b3\r"); // a letter is ignored, Backspace erases the 2
     randomize_seed(0, 2);
-    EXPECT_EQ(rnd_state, 0xFFF356u); // -13 sign-extended: 0xFFFFFFF3 << 8
+    EXPECT_EQ(random_numbers.rnd_state, 0xFFF356u); // -13 sign-extended: 0xFFFFFFF3 << 8
     EXPECT_EQ(text_row(1), "Random-number seed (-32768 to 32767)? -13");
     EXPECT_EQ(screen.write_page->cursor_y, 2);
 }
 
 TEST_F(seed_prompt_test, out_of_range_or_empty_answers_ask_again) {
     clear_screen(0, 0, 0);
-    rnd_state = 0x000077;
+    random_numbers.rnd_state = 0x000077;
     type("40000\r\r");
     type("300\r");
     randomize_seed(0, 0);
-    EXPECT_EQ(rnd_state, 0x012C77u); // 300 = 0x12C
+    EXPECT_EQ(random_numbers.rnd_state, 0x012C77u); // 300 = 0x12C
     EXPECT_EQ(text_row(1), "Random-number seed (-32768 to 32767)? 40000");
     EXPECT_EQ(text_row(2), "Random-number seed (-32768 to 32767)?");
     EXPECT_EQ(text_row(3), "Random-number seed (-32768 to 32767)? 300");

@@ -25,11 +25,11 @@ uint64_t pool_offset(const rt_string* s) {
 } // namespace
 
 TEST_F(string_test, start_up_makes_the_permanent_strings_in_the_data_block) {
-    ASSERT_NE(empty_string, nullptr);
-    ASSERT_NE(space_string, nullptr);
-    EXPECT_EQ(empty_string->length, 0);
-    EXPECT_EQ(text_of(space_string), " ");
-    for (const rt_string* s : {empty_string, space_string}) {
+    ASSERT_NE(strings.empty_string, nullptr);
+    ASSERT_NE(strings.space_string, nullptr);
+    EXPECT_EQ(strings.empty_string->length, 0);
+    EXPECT_EQ(text_of(strings.space_string), " ");
+    for (const rt_string* s : {strings.empty_string, strings.space_string}) {
         EXPECT_EQ(s->in_data_block, 1);
         EXPECT_EQ(s->temporary, 0);
         ASSERT_NE(s->block_descriptor, nullptr);
@@ -37,10 +37,10 @@ TEST_F(string_test, start_up_makes_the_permanent_strings_in_the_data_block) {
         EXPECT_EQ(block_word(s->block_descriptor + 2), s->data - data_block_base());
     }
     // Their block descriptors sit right below the cell of the unallocated arrays.
-    EXPECT_EQ(empty_string->block_descriptor_offset, 65524u);
-    EXPECT_EQ(space_string->block_descriptor_offset, 65520u);
-    EXPECT_EQ(empty_string->data - data_block_base(), 256);
-    EXPECT_EQ(data_block_base(), legacy_memory + 1280);
+    EXPECT_EQ(strings.empty_string->block_descriptor_offset, 65524u);
+    EXPECT_EQ(strings.space_string->block_descriptor_offset, 65520u);
+    EXPECT_EQ(strings.empty_string->data - data_block_base(), 256);
+    EXPECT_EQ(data_block_base(), memory.legacy_memory + 1280);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(data_block_base()[65528 + i], 0);
 }
@@ -225,11 +225,11 @@ TEST_F(string_test, the_pool_grows_to_need_plus_twice_its_size_and_strings_follo
 }
 
 TEST_F(string_test, data_block_strings_keep_their_block_descriptors_current) {
-    uint32_t top_before = block_top;
+    uint32_t top_before = strings.block_top;
     rt_string* variable = str_new_in_data_block(3, false);
     std::memcpy(variable->data, "abc", 3);
-    EXPECT_EQ(block_top, top_before - 4);
-    ASSERT_EQ(variable->block_descriptor, data_block_base() + block_top);
+    EXPECT_EQ(strings.block_top, top_before - 4);
+    ASSERT_EQ(variable->block_descriptor, data_block_base() + strings.block_top);
     EXPECT_EQ(block_word(variable->block_descriptor), 3);
 
     str_assign(variable, literal("a longer text"));
@@ -239,7 +239,7 @@ TEST_F(string_test, data_block_strings_keep_their_block_descriptors_current) {
 
     rt_string* temporary = str_new_in_data_block(2, true);
     EXPECT_EQ(temporary->block_descriptor, nullptr);
-    EXPECT_EQ(block_top, top_before - 4);
+    EXPECT_EQ(strings.block_top, top_before - 4);
     std::memcpy(temporary->data, "zz", 2);
     str_assign(variable, temporary); // same area: taken over
     EXPECT_EQ(variable->data, temporary->data);
@@ -248,7 +248,7 @@ TEST_F(string_test, data_block_strings_keep_their_block_descriptors_current) {
 }
 
 TEST_F(string_test, data_block_compaction_moves_strings_down) {
-    uint32_t room = block_top - block_used;
+    uint32_t room = strings.block_top - strings.block_used;
     ASSERT_GT(room, 200u);
     rt_string* first = str_new_in_data_block(10, true);
     std::memcpy(first->data, "0123456789", 10);
@@ -261,10 +261,10 @@ TEST_F(string_test, data_block_compaction_moves_strings_down) {
     EXPECT_EQ(text_of(second), "abcdefghij");
     EXPECT_LT(second->data, fresh->data);
     EXPECT_EQ(fresh->data, second->data + 10);
-    EXPECT_EQ(block_used, static_cast<uint32_t>(fresh->data - data_block_base()) + 100);
-    EXPECT_EQ(text_of(space_string), " ");
-    EXPECT_EQ(block_word(space_string->block_descriptor + 2),
-              space_string->data - data_block_base());
+    EXPECT_EQ(strings.block_used, static_cast<uint32_t>(fresh->data - data_block_base()) + 100);
+    EXPECT_EQ(text_of(strings.space_string), " ");
+    EXPECT_EQ(block_word(strings.space_string->block_descriptor + 2),
+              strings.space_string->data - data_block_base());
 }
 
 // Storage failures are fatal: a message box, then the process ends with status 0.
@@ -279,7 +279,7 @@ TEST_F(string_test, a_full_data_block_is_fatal_error_513) {
 }
 
 TEST_F(string_test, a_full_pool_list_is_packed_before_it_grows) {
-    string_list& list = string_pool.list;
+    string_list& list = strings.string_pool.list;
     uint32_t capacity = list.capacity;
     ASSERT_GT(capacity - list.count, 1000u);
     // One kept string for every three temporaries, until the list is full.
@@ -312,14 +312,14 @@ TEST_F(string_test, a_full_pool_list_is_packed_before_it_grows) {
 }
 
 TEST_F(string_test, lists_double_when_every_slot_is_live) {
-    uint32_t pool_capacity = string_pool.list.capacity;
-    uint32_t temporary_capacity = temporary_list.capacity;
+    uint32_t pool_capacity = strings.string_pool.list.capacity;
+    uint32_t temporary_capacity = strings.temporary_list.capacity;
     uint32_t wanted = std::max(pool_capacity, temporary_capacity) + 10;
     std::vector<rt_string*> made;
     for (uint32_t i = 0; i < wanted; ++i)
         made.push_back(str_new(0, true));
-    EXPECT_EQ(string_pool.list.capacity, 2 * pool_capacity);
-    EXPECT_EQ(temporary_list.capacity, 2 * temporary_capacity);
+    EXPECT_EQ(strings.string_pool.list.capacity, 2 * pool_capacity);
+    EXPECT_EQ(strings.temporary_list.capacity, 2 * temporary_capacity);
     EXPECT_EQ(temporaries_mark(), mark + wanted);
     EXPECT_EQ(made.back()->temp_index, mark + wanted - 1);
     free_temporaries_above(mark);
@@ -336,18 +336,18 @@ TEST_F(string_test, assigning_to_a_read_only_view_never_writes_into_its_characte
 }
 
 TEST_F(string_test, a_permanent_view_inside_the_data_block_gets_a_block_descriptor) {
-    uint32_t top_before = block_top;
+    uint32_t top_before = strings.block_top;
     uint8_t* address = data_block_base() + 300;
     rt_string* view = str_over_memory(address, 6, false);
     EXPECT_EQ(view->fixed_length, 1);
-    EXPECT_EQ(block_top, top_before - 4);
-    ASSERT_EQ(view->block_descriptor, data_block_base() + block_top);
+    EXPECT_EQ(strings.block_top, top_before - 4);
+    ASSERT_EQ(view->block_descriptor, data_block_base() + strings.block_top);
     EXPECT_EQ(block_word(view->block_descriptor), 6);
     EXPECT_EQ(block_word(view->block_descriptor + 2), 300);
 
     uint8_t outside[4] = {};
     rt_string* elsewhere = str_over_memory(outside, 4, false);
     EXPECT_EQ(elsewhere->block_descriptor, nullptr);
-    EXPECT_EQ(block_top, top_before - 4);
+    EXPECT_EQ(strings.block_top, top_before - 4);
     str_free(elsewhere);
 }

@@ -150,14 +150,14 @@ TEST_F(string_test, case_changes_touch_only_the_ascii_letters) {
     EXPECT_EQ(text_of(temporary), "PERCHé 7X");
     EXPECT_EQ(str_lower(temporary), temporary);
     EXPECT_EQ(text_of(temporary), "perché 7x");
-    EXPECT_EQ(str_upper(empty_string), empty_string);
+    EXPECT_EQ(str_upper(strings.empty_string), strings.empty_string);
     str_free(variable);
 }
 
 TEST_F(string_test, concatenation_joins_and_releases_temporary_arguments) {
     rt_string* variable = pool_string("var", false);
     EXPECT_EQ(str_concat(literal(""), variable), variable);
-    EXPECT_EQ(str_concat(variable, empty_string), variable);
+    EXPECT_EQ(str_concat(variable, strings.empty_string), variable);
 
     uint32_t start = temporaries_mark();
     rt_string* joined = str_concat(pool_string("ab", true), literal("cd"));
@@ -247,6 +247,6 @@ TEST_F(string_test, while_an_error_is_pending_functions_give_empty_strings_and_z
     EXPECT_EQ(text_of(text), "Abc ");
     EXPECT_EQ(str_asc(text), 0);
     EXPECT_EQ(str_equal(text, text), 0);
-    EXPECT_EQ(str_not_equal(text, empty_string), 0);
+    EXPECT_EQ(str_not_equal(text, strings.empty_string), 0);
     EXPECT_EQ(error_state.pending_error, 7u);
 }

@@ -81,7 +81,7 @@ class threads : public runtime_test {
 TEST_F(threads, timer_thread_makes_due_timers_pending_pauses_and_ends_on_stop) {
     EXPECT_EXIT(
         {
-            timer_event_record& timer = timer_event_table[0];
+            timer_event_record& timer = events.timer_event_table[0];
             timer.handler = 1;
             timer.state = 1;
             timer.interval = 0.02;

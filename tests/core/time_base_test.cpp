@@ -87,9 +87,9 @@ TEST(time_base, no_local_time_gives_day_ms_zero) {
 using time_base_at_start_up = runtime_test;
 
 TEST_F(time_base_at_start_up, lies_on_a_whole_second_of_the_day) {
-    EXPECT_GE(time_base.day_ms_at_start, 0);
-    EXPECT_LT(time_base.day_ms_at_start, 86400000);
-    EXPECT_EQ(time_base.day_ms_at_start % 1000, 0); // a whole second
+    EXPECT_GE(clocks.time_base.day_ms_at_start, 0);
+    EXPECT_LT(clocks.time_base.day_ms_at_start, 86400000);
+    EXPECT_EQ(clocks.time_base.day_ms_at_start % 1000, 0); // a whole second
 }
 
 TEST(ms_clock, counts_real_milliseconds_forward) {

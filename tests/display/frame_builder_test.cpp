@@ -288,13 +288,15 @@ TEST_F(frame_builder_test, build_pass_counts_and_writes_the_tick_count) {
     EXPECT_EQ(frames.build_count.load(), 1);
     EXPECT_EQ(slots_in_state(FRAME_READY), 1);
     const int64_t day_ms = 86400000;
-    const int64_t t =
-        ((int64_t(ms_clock()) - time_base.clock_at_start + time_base.day_ms_at_start) % day_ms +
-         day_ms) %
-        day_ms;
+    const int64_t t = ((int64_t(ms_clock()) - clocks.time_base.clock_at_start +
+                        clocks.time_base.day_ms_at_start) %
+                           day_ms +
+                       day_ms) %
+                      day_ms;
     const auto expected = uint32_t(double(t) * 0.0182) & 0xFFFFFF;
-    const uint32_t stored = legacy_memory[BIOS_TICKS] | legacy_memory[BIOS_TICKS + 1] << 8 |
-                            legacy_memory[BIOS_TICKS + 2] << 16;
+    const uint32_t stored = memory.legacy_memory[BIOS_TICKS] |
+                            memory.legacy_memory[BIOS_TICKS + 1] << 8 |
+                            memory.legacy_memory[BIOS_TICKS + 2] << 16;
     EXPECT_LE(expected - stored, 1u);
 
     frame_handshake.auto_display = 0; // frames only on request: the pass builds nothing

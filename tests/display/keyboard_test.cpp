@@ -47,9 +47,9 @@ class keyboard_test : public runtime_test {
     }
     void TearDown() override { clean(); }
     static void clean() {
-        key_event_table[1].handler = nullptr;
-        key_event_table[1].state = 0;
-        key_event_table[1].pending = 0;
+        trapped_keys.key_event_table[1].handler = nullptr;
+        trapped_keys.key_event_table[1].state = 0;
+        trapped_keys.key_event_table[1].pending = 0;
         headless.keyboard = {};
         reset_test_keys();
         init_keyboard_state();
@@ -203,29 +203,29 @@ void trap_handler() {}
 
 TEST_F(keyboard_test, trapped_f1_reaches_the_trap_and_not_the_buffer) {
     // Trapping on without a handler changes nothing.
-    key_event_table[1].state = 1;
+    trapped_keys.key_event_table[1].state = 1;
     send_key(platform_key::f1, true);
     send_key(platform_key::f1, false);
     EXPECT_EQ(stored(), (std::vector<key_pair>{{0, 59}}));
     EXPECT_EQ(process.event_pending.load(), 0);
 
-    key_event_table[1].handler = trap_handler;
+    trapped_keys.key_event_table[1].handler = trap_handler;
     const int64_t last_hit = key_hit_ring_last();
     send_key(platform_key::f1, true);
     send_key(platform_key::f1, true); // a repeat counts again
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(process.event_pending.load(), 1);
-    EXPECT_EQ(key_event_table[1].pending.load(), 2);
+    EXPECT_EQ(trapped_keys.key_event_table[1].pending.load(), 2);
     send_key(platform_key::f1, false);
     EXPECT_EQ(key_hit_ring_last(), last_hit); // neither press nor release recorded
     EXPECT_FALSE(is_key_held(0x3B00));
 
     // Stopped: presses are remembered once.
-    key_event_table[1].state = 2;
-    key_event_table[1].pending = 0;
+    trapped_keys.key_event_table[1].state = 2;
+    trapped_keys.key_event_table[1].pending = 0;
     send_key(platform_key::f1, true);
     send_key(platform_key::f1, true);
-    EXPECT_EQ(key_event_table[1].pending.load(), 1);
+    EXPECT_EQ(trapped_keys.key_event_table[1].pending.load(), 1);
     EXPECT_TRUE(stored().empty());
 }
 
@@ -381,7 +381,7 @@ TEST_F(keyboard_test, a_modifier_released_in_another_window_is_released_at_the_n
     reset_test_keys();
     send_key(platform_key::f1, true);
     EXPECT_EQ(stored(), (std::vector<key_pair>{{0, 59}}));
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0);
 }
 
 TEST_F(keyboard_test, system_keys_see_only_the_modifiers_the_system_holds) {
@@ -417,7 +417,7 @@ TEST_F(keyboard_test, focus_loss_releases_held_keys_and_focus_gain_rereads_the_m
     headless.keyboard.right_alt_held = true; // held when the window gets the keyboard back
     handle_focus_change(true);
     EXPECT_TRUE(is_key_held(KEY_RIGHT_ALT));
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_3] & 0x02, 0x02);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_3] & 0x02, 0x02);
     headless.keyboard.right_alt_held = false;
     handle_focus_change(true);
     EXPECT_FALSE(is_key_held(KEY_RIGHT_ALT));
@@ -427,7 +427,7 @@ TEST_F(keyboard_test, ctrl_letters_keep_their_letter_with_caps_lock_on) {
     headless.keyboard.caps_lock_on = true;
     init_keyboard_state();
     EXPECT_TRUE(is_key_held(KEY_CAPS_LOCK_ON));
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1] & 0x40, 0x40);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1] & 0x40, 0x40);
     send_key(platform_key::left_ctrl, true);
     send_character('A', true); // Caps Lock makes the key type "A"
     EXPECT_TRUE(is_key_held('A'));
@@ -436,37 +436,37 @@ TEST_F(keyboard_test, ctrl_letters_keep_their_letter_with_caps_lock_on) {
 }
 
 TEST_F(keyboard_test, bios_flag_bytes_follow_held_keys_and_locks) {
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_3], 0x10);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_3], 0x10);
     send_key(platform_key::left_shift, true);
     send_key(platform_key::right_ctrl, true);
     send_key(platform_key::left_alt, true);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0x02 | 0x04 | 0x08);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_2], 0x02);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_3], 0x11);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0x02 | 0x04 | 0x08);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_2], 0x02);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_3], 0x11);
     send_key(platform_key::left_shift, false);
     send_key(platform_key::right_ctrl, false);
     send_key(platform_key::left_alt, false);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0);
 
     send_key(platform_key::insert, true); // insert mode toggles on the press
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0x80);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_2], 0x80);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0x80);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_2], 0x80);
     send_key(platform_key::insert, false);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_2], 0);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_2], 0);
     EXPECT_EQ(stored(), (std::vector<key_pair>{{0, 82}}));
 
     on_key_down(KEY_SCROLL_LOCK); // Scroll Lock toggles from its own presses
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0x80 | 0x10);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_2], 0x10);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0x80 | 0x10);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_2], 0x10);
     on_key_up(KEY_SCROLL_LOCK);
     on_key_down(KEY_SCROLL_LOCK);
     on_key_up(KEY_SCROLL_LOCK);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0x80);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0x80);
 
     headless.keyboard.num_lock_on = true;
     sync_lock_keys();
     EXPECT_TRUE(is_key_held(KEY_NUM_LOCK_ON));
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1] & 0x20, 0x20);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1] & 0x20, 0x20);
     headless.keyboard.num_lock_on = false;
     sync_lock_keys();
     EXPECT_FALSE(is_key_held(KEY_NUM_LOCK_ON));
@@ -481,9 +481,9 @@ TEST_F(keyboard_test, start_up_seeds_held_modifiers_and_empties_the_buffer) {
     EXPECT_TRUE(is_key_held(KEY_LEFT_ALT));
     EXPECT_TRUE(is_key_held(KEY_MARK_SCROLL_LOCK_ON));
     EXPECT_FALSE(is_key_held('a'));
-    EXPECT_EQ(legacy_memory[BIOS_KEY_FLAGS_1], 0x08 | 0x10);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_HEAD], 0x1E);
-    EXPECT_EQ(legacy_memory[BIOS_KEY_TAIL], 0x1E);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_FLAGS_1], 0x08 | 0x10);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_HEAD], 0x1E);
+    EXPECT_EQ(memory.legacy_memory[BIOS_KEY_TAIL], 0x1E);
     EXPECT_EQ(key_buffer_count(), 0);
 }
 

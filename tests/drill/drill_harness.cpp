@@ -85,8 +85,8 @@ void run_program_task() {
 
 void reset_runtime_for_drill() {
     fresh_runtime_state();
-    key_event_table[TASK_KEY_EVENT].handler = run_program_task;
-    key_event_table[TASK_KEY_EVENT].state = 1;
+    trapped_keys.key_event_table[TASK_KEY_EVENT].handler = run_program_task;
+    trapped_keys.key_event_table[TASK_KEY_EVENT].state = 1;
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 std::vector<int> calls; // record index of every handler run, in order
 
 void reset_key_records() {
-    for (key_event_record& record : key_event_table) {
+    for (key_event_record& record : trapped_keys.key_event_table) {
         record.handler = nullptr;
         record.state = 0;
         record.pending = 0;
@@ -39,11 +39,11 @@ class key_traps : public runtime_test {
 TEST_F(key_traps, counted_presses_run_the_handler_once_each) {
     bind_key_trap(1, note_call<1>);
     set_key_trap(1, 1);
-    key_event_table[1].pending = 2; // two F1 presses taken by the trap
+    trapped_keys.key_event_table[1].pending = 2; // two F1 presses taken by the trap
     process.event_pending = 1;
     statement_hook(5, 0, nullptr);
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
-    EXPECT_EQ(key_event_table[1].pending, 0);
+    EXPECT_EQ(trapped_keys.key_event_table[1].pending, 0);
     EXPECT_EQ(process.event_pending, 0);
 }
 
@@ -52,12 +52,12 @@ TEST_F(key_traps, dispatch_scans_from_the_first_record_after_every_handler) {
     bind_key_trap(2, note_call<2>);
     bind_key_trap(5, [] {
         calls.push_back(5);
-        key_event_table[2].pending.fetch_add(1);
+        trapped_keys.key_event_table[2].pending.fetch_add(1);
     });
     bind_key_trap(31, note_call<31>);
     set_key_trap(0, 1);
-    key_event_table[5].pending = 2;
-    key_event_table[31].pending = 1;
+    trapped_keys.key_event_table[5].pending = 2;
+    trapped_keys.key_event_table[31].pending = 1;
     dispatch_events();
     EXPECT_EQ(calls, (std::vector<int>{5, 2, 5, 2, 31}));
 }
@@ -66,27 +66,28 @@ TEST_F(key_traps, only_records_that_are_on_with_a_handler_are_dispatched) {
     bind_key_trap(3, note_call<3>);
     bind_key_trap(4, note_call<4>);
     set_key_trap(3, 3); // stopped: remembered, not run
-    key_event_table[3].pending = 1;
-    key_event_table[4].pending = 1; // off
-    key_event_table[6].state = 1;   // on, but no handler
-    key_event_table[6].pending = 1;
+    trapped_keys.key_event_table[3].pending = 1;
+    trapped_keys.key_event_table[4].pending = 1; // off
+    trapped_keys.key_event_table[6].state = 1;   // on, but no handler
+    trapped_keys.key_event_table[6].pending = 1;
     dispatch_events();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(key_event_table[3].pending, 1);
+    EXPECT_EQ(trapped_keys.key_event_table[3].pending, 1);
 }
 
 TEST_F(key_traps, a_handler_is_not_reentered_and_presses_during_it_wait) {
     bind_key_trap(1, [] {
         calls.push_back(1);
         if (calls.size() == 1) {
-            key_event_table[1].pending.fetch_add(1); // pressed again during the handler
+            trapped_keys.key_event_table[1].pending.fetch_add(
+                1); // pressed again during the handler
             process.event_pending = 1;
             statement_hook(7, 0, nullptr); // a statement inside the handler
             EXPECT_EQ(calls.size(), 1u);
         }
     });
     set_key_trap(1, 1);
-    key_event_table[1].pending = 1;
+    trapped_keys.key_event_table[1].pending = 1;
     dispatch_events();
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
     EXPECT_EQ(error_state.in_key_handler, 0);
@@ -94,35 +95,35 @@ TEST_F(key_traps, a_handler_is_not_reentered_and_presses_during_it_wait) {
 
 TEST_F(key_traps, set_key_trap_actions) {
     set_key_trap(7, 1);
-    EXPECT_EQ(key_event_table[7].state, 1);
+    EXPECT_EQ(trapped_keys.key_event_table[7].state, 1);
     EXPECT_EQ(process.event_pending, 0); // nothing remembered
 
-    key_event_table[7].pending = 3;
+    trapped_keys.key_event_table[7].pending = 3;
     set_key_trap(7, 3); // stopped keeps one remembered press
-    EXPECT_EQ(key_event_table[7].state, 2);
-    EXPECT_EQ(key_event_table[7].pending, 1);
+    EXPECT_EQ(trapped_keys.key_event_table[7].state, 2);
+    EXPECT_EQ(trapped_keys.key_event_table[7].pending, 1);
 
     set_key_trap(7, 1); // on again: the remembered press becomes due
-    EXPECT_EQ(key_event_table[7].state, 1);
+    EXPECT_EQ(trapped_keys.key_event_table[7].state, 1);
     EXPECT_EQ(process.event_pending, 1);
 
     set_key_trap(7, 2); // off forgets
-    EXPECT_EQ(key_event_table[7].state, 0);
-    EXPECT_EQ(key_event_table[7].pending, 0);
+    EXPECT_EQ(trapped_keys.key_event_table[7].state, 0);
+    EXPECT_EQ(trapped_keys.key_event_table[7].pending, 0);
     EXPECT_FALSE(error_is_pending());
 }
 
 TEST_F(key_traps, record_zero_means_all_records) {
-    key_event_table[0].pending = 2;
-    key_event_table[31].pending = 2;
+    trapped_keys.key_event_table[0].pending = 2;
+    trapped_keys.key_event_table[31].pending = 2;
     set_key_trap(0, 3);
     for (int i = 0; i < KEY_EVENT_COUNT; ++i)
-        EXPECT_EQ(key_event_table[i].state, 2) << i;
-    EXPECT_EQ(key_event_table[0].pending, 1);
-    EXPECT_EQ(key_event_table[31].pending, 1);
+        EXPECT_EQ(trapped_keys.key_event_table[i].state, 2) << i;
+    EXPECT_EQ(trapped_keys.key_event_table[0].pending, 1);
+    EXPECT_EQ(trapped_keys.key_event_table[31].pending, 1);
     set_key_trap(0, 2);
     for (int i = 0; i < KEY_EVENT_COUNT; ++i)
-        EXPECT_EQ(key_event_table[i].pending, 0) << i;
+        EXPECT_EQ(trapped_keys.key_event_table[i].pending, 0) << i;
 }
 
 TEST_F(key_traps, bad_arguments_are_illegal_function_calls) {
@@ -143,21 +144,21 @@ TEST_F(key_traps, bad_arguments_are_illegal_function_calls) {
             set_key_trap(c.n, c.action);
         EXPECT_EQ(error_state.pending_error, 5u) << c.bind << " " << c.n << " " << c.action;
     }
-    for (const key_event_record& record : key_event_table)
+    for (const key_event_record& record : trapped_keys.key_event_table)
         EXPECT_EQ(record.handler, nullptr);
 }
 
 TEST_F(key_traps, bind_clears_the_count_and_nothing_changes_while_an_error_is_pending) {
-    key_event_table[2].pending = 4;
+    trapped_keys.key_event_table[2].pending = 4;
     bind_key_trap(2, note_call<2>);
-    EXPECT_EQ(key_event_table[2].pending, 0);
-    EXPECT_EQ(key_event_table[2].handler, note_call<2>);
+    EXPECT_EQ(trapped_keys.key_event_table[2].pending, 0);
+    EXPECT_EQ(trapped_keys.key_event_table[2].handler, note_call<2>);
 
     raise_error(6);
     bind_key_trap(2, note_call<0>);
     set_key_trap(2, 1);
-    EXPECT_EQ(key_event_table[2].handler, note_call<2>);
-    EXPECT_EQ(key_event_table[2].state, 0);
+    EXPECT_EQ(trapped_keys.key_event_table[2].handler, note_call<2>);
+    EXPECT_EQ(trapped_keys.key_event_table[2].state, 0);
     EXPECT_EQ(error_state.pending_error, 6u);
 }
 

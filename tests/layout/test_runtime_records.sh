@@ -12,55 +12,26 @@ most=20
 
 # The named records, one line each: the symbol as nm -C prints it.
 records=(
+    "clocks"
+    "data_writes"
     "error_state"
-    "process"
-    "frames"
+    "events"
     "frame_handshake"
-    "presentation"
-    "printer"
+    "frames"
+    "gestures"
     "keyboard"
     "launch"
-    "gestures"
+    "memory"
+    "presentation"
+    "print_jobs"
+    "printer"
+    "process"
+    "random_numbers"
     "screen"
     "screen_tables"
-)
-# State still to be gathered into the records above (shrinks to nothing).
-not_yet_gathered=(
-    "(anonymous namespace)::caption_name_built"
-    "(anonymous namespace)::error_caption_name"
-    "(anonymous namespace)::job_owner"
-    "(anonymous namespace)::job_title"
-    "(anonymous namespace)::job_title_lock"
-    "(anonymous namespace)::local_time_lock"
-    "(anonymous namespace)::next_lock_id"
-    "(anonymous namespace)::next_view"
-    "(anonymous namespace)::page_keeper"
-    "(anonymous namespace)::process_start"
-    "(anonymous namespace)::queue()::record"
-    "(anonymous namespace)::record()::kept"
-    "(anonymous namespace)::row_values(long)::values"
-    "(anonymous namespace)::scratch"
-    "(anonymous namespace)::view_ring"
-    "ask_seed"
-    "block_top"
-    "block_used"
-    "choose_data_folder[abi:cxx11](data_folder_inputs const&)::option"
-    "data_block_list"
-    "descriptor_supply"
-    "device_count"
-    "device_table"
-    "empty_string"
-    "key_event_table"
-    "legacy_memory"
-    "printer_output"
-    "rnd_start_state"
-    "rnd_state"
-    "space_string"
-    "string_pool"
-    "string_system_allocations"
-    "temporary_list"
-    "time_base"
-    "timer_event_table"
+    "strings"
+    "trapped_keys"
+    "variables"
 )
 
 found=$(for layer in "${layers[@]}"; do
@@ -80,7 +51,7 @@ while IFS= read -r symbol; do
     [ -n "$symbol" ] || continue
     count=$((count + 1))
     known=0
-    for name in "${records[@]}" "${not_yet_gathered[@]}"; do
+    for name in "${records[@]}"; do
         [ "$symbol" = "$name" ] && known=1
     done
     if [ "$known" = 0 ]; then
@@ -89,8 +60,16 @@ while IFS= read -r symbol; do
     fi
 done <<<"$found"
 
+# A record listed here but gone from the libraries: the list is out of date.
+for name in "${records[@]}"; do
+    if ! grep -qxF -- "$name" <<<"$found"; then
+        echo "FAIL: listed record not found in the runtime libraries: $name"
+        failures=$((failures + 1))
+    fi
+done
+
 echo "mutable data symbols in the runtime libraries: $count"
-if [ "${#not_yet_gathered[@]}" -eq 0 ] && [ "$count" -gt "$most" ]; then
+if [ "$count" -gt "$most" ]; then
     echo "FAIL: more than $most"
     failures=$((failures + 1))
 fi

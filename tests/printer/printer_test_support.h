@@ -83,7 +83,7 @@ inline void lprint(const std::string& text, bool stay = false) {
     uint32_t mark = temporaries_mark();
     printer.printer_list_active = 1;
     printer_print_string(str_literal(text.data(), int32_t(text.size())), 0);
-    if (!stay) printer_print_string(empty_string, 1);
+    if (!stay) printer_print_string(strings.empty_string, 1);
     printer.printer_list_active = 0;
     free_temporaries_above(mark);
 }

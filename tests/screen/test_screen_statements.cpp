@@ -81,13 +81,13 @@ TEST_F(screen_test, startup_screen_is_80x25_text_in_legacy_memory) {
     EXPECT_EQ(screen.display_page.load(), first);
     ASSERT_EQ(screen.page_table.size(), 8u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(page(i)->pixels, legacy_memory + 0xB8000 + 4096 * i) << i;
+        EXPECT_EQ(page(i)->pixels, memory.legacy_memory + 0xB8000 + 4096 * i) << i;
         EXPECT_TRUE(page(i)->flags & IMAGE_SCREEN_PAGE);
         EXPECT_FALSE(page(i)->flags & IMAGE_OWNS_PIXELS);
     }
     for (uint32_t offset = 0; offset < 65536; offset += 2) {
-        ASSERT_EQ(legacy_memory[0xB8000 + offset], 32) << offset;
-        ASSERT_EQ(legacy_memory[0xB8000 + offset + 1], 7) << offset;
+        ASSERT_EQ(memory.legacy_memory[0xB8000 + offset], 32) << offset;
+        ASSERT_EQ(memory.legacy_memory[0xB8000 + offset + 1], 7) << offset;
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(screen_test, text_size_on_the_text_screen) {
     EXPECT_EQ(page(0)->height, 43);
     ASSERT_EQ(screen.page_table.size(), 8u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(page(i)->pixels, legacy_memory + 0xB8000 + 6880 * i) << i;
+        EXPECT_EQ(page(i)->pixels, memory.legacy_memory + 0xB8000 + 6880 * i) << i;
         EXPECT_EQ(page(i)->font, 14u);
     }
     const uint32_t slot = screen.page_table[0];
@@ -191,11 +191,11 @@ TEST_F(screen_test, text_size_on_the_text_screen) {
     EXPECT_EQ(page(0)->font, 15u);
     set_text_size(0, 0, 25, 0, 0, 2);
     EXPECT_EQ(page(0)->font, 17u);
-    EXPECT_EQ(page(1)->pixels, legacy_memory + 0xB8000 + 2048);
+    EXPECT_EQ(page(1)->pixels, memory.legacy_memory + 0xB8000 + 2048);
 
     text_size(80, 60); // a big text screen: pages beyond the text area own storage
     EXPECT_EQ(page(0)->font, 8u);
-    EXPECT_EQ(page(5)->pixels, legacy_memory + 0xB8000 + 9600 * 5); // 65536 / 9600 = 6
+    EXPECT_EQ(page(5)->pixels, memory.legacy_memory + 0xB8000 + 9600 * 5); // 65536 / 9600 = 6
     EXPECT_TRUE(page(6)->flags & IMAGE_OWNS_PIXELS);
     EXPECT_EQ(page(6)->pixels[1], 7);
     EXPECT_EQ(error(), 0u);
@@ -228,7 +228,7 @@ TEST_F(screen_test, graphics_size_the_page_cannot_show_switches_to_text) {
 
 TEST_F(screen_test, eight_pixel_modes_take_font_8) {
     screen_mode(13);
-    EXPECT_EQ(page(0)->pixels, legacy_memory + 0xA0000);
+    EXPECT_EQ(page(0)->pixels, memory.legacy_memory + 0xA0000);
     EXPECT_EQ(page(0)->width, 320);
     set_font(16, 0, 1);
     text_size(40, 25);
@@ -239,9 +239,9 @@ TEST_F(screen_test, eight_pixel_modes_take_font_8) {
 }
 
 TEST_F(screen_test, mode_13_page_is_zeroed_legacy_memory) {
-    legacy_memory[0xA0000 + 63999] = 7;
+    memory.legacy_memory[0xA0000 + 63999] = 7;
     screen_mode(13);
-    EXPECT_EQ(legacy_memory[0xA0000 + 63999], 0);
+    EXPECT_EQ(memory.legacy_memory[0xA0000 + 63999], 0);
     EXPECT_EQ(page(0)->palette[200], screen_tables.vga_palette[200]);
     EXPECT_FALSE(page(0)->flags & IMAGE_OWNS_PIXELS);
 }

@@ -37,12 +37,12 @@ void print_line(const char* text) {
     rt_string* item = str_from_cstr(text);
     print_wrap_check(item);
     print_string(item, 0);
-    print_string(empty_string, 1);
+    print_string(strings.empty_string, 1);
 }
 
 void print_empty_lines(int count) {
     for (int i = 0; i < count; ++i)
-        print_string(empty_string, 1);
+        print_string(strings.empty_string, 1);
 }
 
 void print_title_texts() {
