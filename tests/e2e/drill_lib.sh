@@ -415,3 +415,19 @@ error_parts() {
     local IFS=+
     echo "${parts[*]}"
 }
+
+# drill_steady_capture FILE: the drill's window captured once two captures in a row agree,
+# so that a frame on its way is not taken.
+drill_steady_capture() {
+    local file=$1 tries=0
+    e2e_capture "$DRILL_WINDOW" "$file.a"
+    while :; do
+        sleep 0.3
+        e2e_capture "$DRILL_WINDOW" "$file"
+        [ "$(compare -metric AE "$file" "$file.a" null: 2>&1)" = 0 ] && break
+        tries=$((tries + 1))
+        [ "$tries" -lt 20 ] || break
+        mv "$file" "$file.a"
+    done
+    rm -f "$file.a"
+}

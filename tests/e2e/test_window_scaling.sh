@@ -15,20 +15,6 @@ command -v xrdb >/dev/null || {
     exit 1
 }
 
-# A capture once two in a row agree (a frame may still be on its way).
-steady_capture() {
-    local file=$1 tries=0
-    e2e_capture "$DRILL_WINDOW" "$file.a"
-    while :; do
-        sleep 0.3
-        e2e_capture "$DRILL_WINDOW" "$file"
-        [ "$(compare -metric AE "$file" "$file.a" null: 2>&1)" = 0 ] && break
-        tries=$((tries + 1))
-        [ "$tries" -lt 20 ] || break
-        mv "$file" "$file.a"
-    done
-    rm -f "$file.a"
-}
 
 # Starts the drill with the screen set up as asked (xrdb resources, environment) and
 # waits for its title at the size expected.
@@ -71,7 +57,7 @@ stop_drill
 # ---- Xft.dpi 192: twice the size, every frame pixel a sharp 2x2 square ----
 echo "Xft.dpi: 192" | xrdb -merge
 start_at "Xft.dpi 192" 1280 700 || e2e_finish
-steady_capture "$E2E_TMP/twice.png"
+drill_steady_capture "$E2E_TMP/twice.png"
 convert "$title" -sample 200% "$E2E_TMP/title-twice.png"
 differing=$(compare -metric AE "$E2E_TMP/twice.png" "$E2E_TMP/title-twice.png" null: 2>&1)
 e2e_check "Xft.dpi 192: the title at twice its size, sharp ($differing pixels differ)" \
@@ -85,7 +71,7 @@ e2e_wait_size "$DRILL_WINDOW" 1280 700 10 &&
 # The drill runs as ever at that size: a key goes through (the name entry).
 e2e_keys space
 sleep 1
-steady_capture "$E2E_TMP/name.png"
+drill_steady_capture "$E2E_TMP/name.png"
 convert "$E2E_TMP/name.png" -sample 50% "$E2E_TMP/name-once.png"
 convert "$E2E_TMP/name-once.png" -sample 200% "$E2E_TMP/name-again.png"
 differing=$(compare -metric AE "$E2E_TMP/name.png" "$E2E_TMP/name-again.png" null: 2>&1)

@@ -18,20 +18,6 @@ references="$E2E_TMP/references"
 mkdir -p "$references"
 
 
-# A capture taken once two in a row agree, so that a frame on its way is not taken.
-steady_capture() {
-    local file=$1 tries=0
-    e2e_capture "$DRILL_WINDOW" "$file.a"
-    while :; do
-        sleep 0.3
-        e2e_capture "$DRILL_WINDOW" "$file"
-        [ "$(compare -metric AE "$file" "$file.a" null: 2>&1)" = 0 ] && break
-        tries=$((tries + 1))
-        [ "$tries" -lt 20 ] || break
-        mv "$file" "$file.a"
-    done
-    rm -f "$file.a"
-}
 
 # The reading screen drawn natively for the measurement on the window and a setting.
 reading_reference() { # FILE SETTING_HUNDREDTHS
@@ -61,7 +47,7 @@ walk() {
     local kind=$1
     at() { # SCREEN
         if [ "$kind" = linux ]; then
-            steady_capture "$references/$1.png"
+            drill_steady_capture "$references/$1.png"
         else
             equals "$kind: the $1 screen" "$references/$1.png"
         fi

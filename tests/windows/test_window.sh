@@ -16,20 +16,6 @@ window_tool=$(wine_program "$1/tests/windows/window_tool.exe")
 title="$here/../data/title_mode9.png"
 
 
-# A capture once two in a row agree (a frame may still be on its way).
-steady_capture() {
-    local file=$1 tries=0
-    e2e_capture "$DRILL_WINDOW" "$file.a"
-    while :; do
-        sleep 0.3
-        e2e_capture "$DRILL_WINDOW" "$file"
-        [ "$(compare -metric AE "$file" "$file.a" null: 2>&1)" = 0 ] && break
-        tries=$((tries + 1))
-        [ "$tries" -lt 20 ] || break
-        mv "$file" "$file.a"
-    done
-    rm -f "$file.a"
-}
 
 leave() {
     "$DRILL_BUILD/tests/send_wm_delete" "$DRILL_WINDOW"
@@ -46,7 +32,7 @@ e2e_check "the window has no maximise button ($(cat "$E2E_TMP/style.txt"))" \
 echo "    $(cat "$E2E_TMP/maximise.txt")"
 sleep 3
 size=$(e2e_window_size "$DRILL_WINDOW")
-steady_capture "$E2E_TMP/after.png"
+drill_steady_capture "$E2E_TMP/after.png"
 if [ "$size" = "640 350" ]; then
     differing=$(compare -metric AE "$E2E_TMP/after.png" "$title" null: 2>&1)
     e2e_check "maximised, the window came back to 640x350 and shows the title ($differing pixels differ)" \
@@ -91,7 +77,7 @@ failures_before=$E2E_FAILURES
     convert "$title" -sample 200% "$E2E_TMP/title-twice.png"
     deadline=$((SECONDS + 20))
     while :; do
-        steady_capture "$E2E_TMP/twice.png"
+        drill_steady_capture "$E2E_TMP/twice.png"
         differing=$(compare -metric AE "$E2E_TMP/twice.png" "$E2E_TMP/title-twice.png" null: 2>&1)
         [ "$differing" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
     done
