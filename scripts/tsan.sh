@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-tsan}"
-groups=(core display drill errors printer screen)
+groups=(core display drill errors printer process screen)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMICROMETRO_TSAN=ON \
     -DMICROMETRO_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${groups[@]/#/test_}" micrometro screen_text
