@@ -15,7 +15,7 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 

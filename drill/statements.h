@@ -18,6 +18,7 @@
 #include "runtime/display/key_buffer.h"
 #include "runtime/errors/key_traps.h"
 #include "runtime/printer/printer.h"
+#include "runtime/process/key_wait.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/text_output.h"
 

@@ -21,7 +21,8 @@ constexpr int DPI = 300;
 constexpr int HUNDREDTHS_OF_MM_PER_INCH = 2540;
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 // No single exchange with a local server takes anywhere near this long; a server that
-// accepted us and then stopped answering must not hold the display thread for ever.
+// accepted us and then stopped answering must not hold the printing thread, and the exit
+// that waits for it, for ever.
 constexpr double REPLY_TIMEOUT_SECONDS = 15.0;
 
 int to_device_pixels(int hundredths_of_mm) {

@@ -1,4 +1,5 @@
 // Waiting for keys on the program thread: asleep until a key or another sign comes.
+#include "runtime/process/key_wait.h"
 #include "runtime/process/statement_hook.h"
 
 #include "runtime/core/error_record.h"

@@ -1,8 +1,9 @@
 // The error dialog shown by the statement hook: Yes continues with the next statement, No
 // ends the program; critical errors only offer OK and end the process.
-#include "runtime/process/statement_hook.h"
+#include "runtime/process/report_error.h"
 
 #include "platform/platform.h"
+#include "runtime/core/process_flags.h"
 #include "runtime/errors/errors.h"
 #include "runtime/process/launch_record.h"
 #include "runtime/process/program_thread.h"

@@ -1,6 +1,7 @@
 // The service the program body calls between statements: holds the program while it is
 // paused, parks it when the process stops, reports errors and runs trapped-key handlers.
 #include "runtime/process/statement_hook.h"
+#include "runtime/process/report_error.h"
 
 #include "runtime/core/error_record.h"
 #include "runtime/display/keyboard.h"

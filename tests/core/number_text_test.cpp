@@ -2,7 +2,7 @@
 #include "runtime/core/number_text.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "tests/support/runtime_fixture.h"
 
 #include <bit>

@@ -8,7 +8,6 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 
-#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"

@@ -1,7 +1,7 @@
 #include "runtime/core/string_ops.h"
 
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "tests/core/string_test_support.h"
 
 #include <gtest/gtest.h>

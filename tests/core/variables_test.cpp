@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "runtime/core/rt_string.h"
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>

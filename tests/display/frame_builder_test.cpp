@@ -11,7 +11,7 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/display_thread.h"
 #include "runtime/process/event_tables.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"

@@ -15,7 +15,7 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 
-#include "runtime/process/statement_hook.h"
+#include "runtime/process/key_wait.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/test_keys.h"
 

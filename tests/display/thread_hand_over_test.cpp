@@ -14,7 +14,7 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 
-#include "runtime/process/statement_hook.h"
+#include "runtime/process/key_wait.h"
 #include "runtime/screen/screen_tables.h"
 #include "tests/support/test_keys.h"
 

@@ -13,7 +13,7 @@
 #include "runtime/process/event_tables.h"
 #include "runtime/process/launch_record.h"
 #include "runtime/process/program_thread.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/frame_handshake.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"

@@ -13,7 +13,6 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 
-#include "runtime/process/statement_hook.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
 #include "runtime/screen/screen_state.h"

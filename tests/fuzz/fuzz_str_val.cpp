@@ -10,7 +10,6 @@
 #include "runtime/errors/key_traps.h"
 #include "runtime/process/event_tables.h"
 #include "runtime/process/startup.h"
-#include "runtime/process/statement_hook.h"
 
 #include <cfloat>
 #include <cmath>

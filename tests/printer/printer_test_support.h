@@ -9,7 +9,7 @@
 #include "runtime/errors/errors.h"
 #include "runtime/printer/print_queue.h"
 #include "runtime/printer/printer.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"

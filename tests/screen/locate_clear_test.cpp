@@ -1,6 +1,6 @@
 // Cursor positioning, the text viewport and clearing.
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/page_coords.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/screen_statements.h"

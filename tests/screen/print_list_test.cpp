@@ -1,7 +1,7 @@
 // The spacing of print lists: wrap check, 14-column zones and tab_string.
 #include "runtime/errors/errors.h"
 #include "runtime/printer/printer.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"
 

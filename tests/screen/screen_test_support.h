@@ -3,7 +3,7 @@
 #pragma once
 
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/image.h"
 #include "runtime/screen/screen_state.h"
 #include "tests/support/runtime_fixture.h"

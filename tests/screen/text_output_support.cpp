@@ -1,7 +1,7 @@
 #include "tests/screen/text_output_support.h"
 
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/font.h"
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"

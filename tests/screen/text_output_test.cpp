@@ -1,7 +1,7 @@
 // Printing at the cursor: wrapping, the held cursor, line ends, scrolling and the
 // control codes, on text pages and on graphics pages.
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/screen_state.h"
 #include "runtime/screen/text_output.h"
 #include "tests/screen/text_output_support.h"

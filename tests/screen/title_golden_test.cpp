@@ -3,7 +3,7 @@
 // eye (tests/data/title_mode9.png shows it). Set MICROMETRO_UPDATE_GOLDEN=1 to write the
 // expected files anew from the current output.
 #include "runtime/errors/errors.h"
-#include "runtime/process/statement_hook.h"
+
 #include "runtime/screen/image.h"
 #include "runtime/screen/png_export.h"
 #include "runtime/screen/screen_state.h"

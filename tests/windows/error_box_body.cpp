@@ -8,6 +8,7 @@
 //   any other key is echoed as "key N"
 #include "runtime/core/error_record.h"
 #include "runtime/core/rt_string.h"
+#include "runtime/process/key_wait.h"
 #include "runtime/process/startup.h"
 #include "runtime/process/statement_hook.h"
 #include "runtime/screen/text_output.h"
