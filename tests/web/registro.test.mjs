@@ -189,8 +189,10 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
   let server;
 
   // The browser version: one exercise of ROSSI typed into the drill's page, downloaded
-  // with "Scarica risultati (CSV)".
-  async function browserExercise() {
+  // with "Scarica risultati (CSV)". The drill stamps an exercise with the time it ends, and
+  // the register counts a reading of the same student, exercise number and second once:
+  // the last key waits for `othersDone`, so that this exercise ends after the lab PCs'.
+  async function browserExercise(othersDone) {
     const site = await browser.context.newPage();
     await openSite(site, `${server.url}?scale=1`);
     const has = (text) => (s) => s.includes(text);
@@ -205,6 +207,7 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
       await settledScreen(site, has('CONFERMI ? [S/N]'));
       await site.keyboard.press('s');
       await settledScreen(site, has('PREMI UN TASTO PER CONTINUARE'));
+      if (reading === 10) await othersDone();
       await site.keyboard.press('x');
     }
     await settledScreen(site, has('STAMPARE I RISULTATI?'));
@@ -228,8 +231,8 @@ describe('the teacher\'s register', { timeout: 900_000 }, () => {
       playIntoFolder(pc2, exerciseKeys('BIANCHI', { print: true })),
       new Promise((resolve) => setTimeout(resolve, 5000)).then(() => playIntoFolder(pc2, exerciseKeys('ROSSI'))),
     ]);
-    browserDownload = await browserExercise();
-    await played;
+    // A second and a bit after the last of them, so that the clock has moved on.
+    browserDownload = await browserExercise(() => played.then(() => new Promise((resolve) => setTimeout(resolve, 1100))));
 
     const program = (folder) => readFileSync(path.join(classFolder, folder, 'Micrometro', 'risultati.csv'), 'utf8');
     files['pc1/Micrometro/risultati.csv'] = rowsOf(program('pc1'));
