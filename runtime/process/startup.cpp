@@ -126,10 +126,13 @@ int runtime_main(int argc, char** argv) {
     init_data_folder();
     start_keeping_printed_pages();
 
-    // The threads run for the life of the process; it ends through exit_path.
+    // The threads run for the life of the process; it ends through exit_path. The display
+    // thread is counted on before the program's first statement runs: a screen mode set at
+    // once must wait for the frame builder's answer, or the builder, starting a moment
+    // later, reads the page while the mode change is still filling it in.
+    frame_handshake.display_thread_running = 1;
     std::thread(program_thread_entry).detach();
     std::thread(timer_thread_entry).detach();
-    frame_handshake.display_thread_running = 1;
     std::thread(display_thread_entry).detach();
 
     platform_window_setup setup;
