@@ -381,10 +381,17 @@ drill_expect_exit() {
     local seconds=$1 what=$2
     if e2e_wait_exit "$DRILL_PID" "$seconds"; then
         e2e_check "$what: the drill ends with status 0 (was $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+        [ "$E2E_STATUS" -eq 0 ] || drill_show_output
     else
         e2e_fail "$what: the drill is still running after ${seconds}s"
         kill "$DRILL_PID" 2>/dev/null || true
     fi
+}
+
+# The last lines the program (or Wine around it) wrote, for a failure's report.
+drill_show_output() {
+    echo "    its last output:"
+    tail -n 20 "$E2E_TMP/program.out" 2>/dev/null | sed 's/^/    | /'
 }
 
 drill_expect_running() {
